@@ -1,0 +1,65 @@
+#pragma once
+// The text console every screen draws through: an 80 x 25 screen model, the
+// keyboard, the bell and the program's end. Operations change the model only;
+// the Terminal behind the console shows it at the moments the program waits.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "console/fatal_error.h"
+#include "console/screen.h"
+#include "console/program_end.h"
+#include "console/terminal.h"
+
+namespace svmenu {
+
+class Console {
+public:
+  explicit Console(Terminal& terminal) : terminal_(terminal) {}
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  void clearScreen() { screen_.clear(); }
+  void setColors(int foreground, int background) { screen_.setColors(foreground, background); }
+  void locate(int row, int column) { screen_.locate(row, column); }
+  void write(std::string_view text);
+  void writeLine(std::string_view text);
+  std::int16_t cursorColumn() const { return static_cast<std::int16_t>(screen_.cursorColumn()); }
+
+  // Never waits: "" when no key is pending, else the oldest pending key.
+  std::string pollKey();
+  // What polling again and again until a key comes gives, but waiting in the
+  // operating system instead of spinning.
+  std::string waitKey();
+
+  void beep();
+  // Ends the program with the screen in view (throws ProgramEnd).
+  [[noreturn]] void endProgram(int status = 0);
+
+  // The terminal lent to a child process for the life of this object.
+  class ChildTerminal {
+  public:
+    explicit ChildTerminal(Console& console);
+    ~ChildTerminal();
+    ChildTerminal(const ChildTerminal&) = delete;
+    ChildTerminal& operator=(const ChildTerminal&) = delete;
+
+  private:
+    Console& console_;
+  };
+  ChildTerminal lendToChild() { return ChildTerminal(*this); }
+
+  // Writes the fatal-error report and, on a terminal, waits for a key.
+  void reportFatalError(const FatalError& error);
+
+  // Hands the terminal back at the end of the program.
+  void finish() { terminal_.finish(screen_); }
+
+  const Screen& screen() const { return screen_; }
+
+private:
+  Terminal& terminal_;
+  Screen screen_;
+};
+
+}  // namespace svmenu

@@ -1,0 +1,13 @@
+#pragma once
+// Thrown to end the program with an exit status: by endProgram, at the end of
+// redirected keyboard input, and when a terminating signal arrives while the
+// program waits. The program's entry catches it; unwinding on the way gives
+// every resource (the terminal's mode above all) back in order.
+
+namespace svmenu {
+
+struct ProgramEnd {
+  int status;
+};
+
+}  // namespace svmenu

@@ -1,0 +1,61 @@
+#pragma once
+// The seam between the console's model and the device that shows it.
+//
+// Console (console.h) keeps the screen model and calls a Terminal only at the
+// program's waiting points: before a key is awaited, before a child starts,
+// before a bell, before the fatal-error pause and at the end. The real
+// terminal (posix_terminal.h) turns the model into escape sequences and reads
+// the keyboard; tests use a scripted stand-in. Nothing outside src/console
+// knows which one is behind a Console.
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "console/screen.h"
+
+namespace svmenu {
+
+enum class KeyWait { no, yes };
+
+class Terminal {
+public:
+  virtual ~Terminal() = default;
+
+  // Brings the display up to date with the model.
+  virtual void present(const Screen& screen) = 0;
+
+  // The oldest pending key: one character, or two (code 0 and a PC scan code)
+  // for an extended key. With KeyWait::no, "" when no key is pending; with
+  // KeyWait::yes, waits (without spinning) until there is one. At the end of
+  // redirected input, or when a terminating signal arrives, throws ProgramEnd.
+  virtual std::string readKey(KeyWait wait) = 0;
+
+  // Drops every key that is pending now.
+  virtual void discardPendingKeys() = 0;
+
+  // One bell, after the screen has been presented.
+  virtual void bell() = 0;
+
+  // True when standard input and standard output are both terminals.
+  virtual bool interactive() const = 0;
+
+  // A short pause with the screen in view (the fatal-error report's).
+  virtual void pause(std::chrono::milliseconds length) = 0;
+
+  // Gives the terminal to a child process: the screen presented, the mode the
+  // user had before the program started, the cursor shown at the model's
+  // cursor in the model's current colours.
+  virtual void handOver(const Screen& screen) = 0;
+
+  // Takes the terminal back after the child: the program's own mode, the
+  // cursor hidden, the terminal's contents treated as unknown. Returns the
+  // cursor position the child left, when the terminal tells it.
+  virtual std::optional<Position> takeBack() = 0;
+
+  // The end of the program: the screen left in view, colours reset for what
+  // follows, the cursor shown where the program left it, the mode restored.
+  // Safe to call more than once.
+  virtual void finish(const Screen& screen) = 0;
+};
+
+}  // namespace svmenu

@@ -1,0 +1,33 @@
+#include "menu/menu_cycle.h"
+
+#include <utility>
+
+#include "text/banner_lines.h"
+#include "menu/choice_prompt.h"
+#include "menu/closing_screen.h"
+#include "menu/main_menu_screen.h"
+
+namespace svmenu {
+
+MenuCycle::MenuCycle(Console& console, JobLauncher launchJob)
+    : console_(console), launchJob_(std::move(launchJob)) {}
+
+void MenuCycle::run() {
+  for (;;) pass();
+}
+
+void MenuCycle::pass() {
+  console_.clearScreen();  // start-up colours in the first pass, 7 on 1 later
+  entries_.restartEntries();
+  console_.setColors(7, 1);
+  const BannerLines banner = buildBannerLines();
+  drawMainMenu(console_, entries_, banner, doneMarks_);
+  const std::int16_t choice = readChoice(console_);
+  console_.clearScreen();
+  console_.locate(12, 1);
+  if (choice == 5) drawClosingScreen(console_, banner);
+  doneMarks_[static_cast<std::size_t>(choice - 1)] = 1;
+  launchJob_(console_, choice);
+}
+
+}  // namespace svmenu

@@ -1,0 +1,12 @@
+#include "menu/menu_entries.h"
+
+#include "console/fatal_error.h"
+
+namespace svmenu {
+
+std::string_view MenuEntries::readEntry() {
+  if (next_ >= texts.size()) throw FatalError(ErrorMessage::outOfData, Place::readEntry);
+  return texts[next_++];
+}
+
+}  // namespace svmenu

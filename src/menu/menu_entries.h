@@ -1,0 +1,29 @@
+#pragma once
+// The menu's entry texts, read one after the other from the first.
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+namespace svmenu {
+
+class MenuEntries {
+public:
+  static constexpr std::array<std::string_view, 5> texts = {
+      "FULL Backup of Drive C:    ",
+      "DAILY (don't reset archive bit)    ",
+      "INCREMENTAL (append to last FULL backup)    ",
+      "RESTORE Drive C:    ",
+      "End -- Quit to DOS    ",
+  };
+
+  // The next readEntry gives entry 1 again.
+  void restartEntries() { next_ = 0; }
+  // The text at the read position; the position moves on. Past the last
+  // entry: "Out of DATA".
+  std::string_view readEntry();
+
+private:
+  std::size_t next_ = 0;
+};
+
+}  // namespace svmenu

@@ -1,0 +1,39 @@
+#include "menu/program.h"
+
+#include <new>
+
+namespace svmenu {
+
+namespace {
+
+int reportAndStatus(Console& console, const FatalError& error) {
+  // A failure must not look like success to a calling script: status 1.
+  int status = 1;
+  try {
+    console.reportFatalError(error);
+  } catch (const ProgramEnd& end) {
+    if (end.status != 0) status = end.status;  // a signal during the pause
+  } catch (const FatalError&) {
+  }
+  return status;
+}
+
+}  // namespace
+
+int runProgram(Console& console, const JobLauncher& launchJob) {
+  int status = 0;
+  try {
+    MenuCycle cycle(console, launchJob);
+    cycle.run();
+  } catch (const ProgramEnd& end) {
+    status = end.status;
+  } catch (const FatalError& error) {
+    status = reportAndStatus(console, error);
+  } catch (const std::bad_alloc&) {
+    status = reportAndStatus(console, FatalError(ErrorMessage::outOfMemory, Place::memory));
+  }
+  console.finish();
+  return status;
+}
+
+}  // namespace svmenu

@@ -1,0 +1,11 @@
+// svmenu: the backup menu. Takes no arguments.
+#include "console/console.h"
+#include "console/posix_terminal.h"
+#include "menu/launch_job.h"
+#include "menu/program.h"
+
+int main() {
+  svmenu::PosixTerminal terminal;
+  svmenu::Console console(terminal);
+  return svmenu::runProgram(console, svmenu::launchJob);
+}

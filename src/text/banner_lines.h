@@ -1,0 +1,19 @@
+#pragma once
+// The banner's display lines, made anew from their scrambled forms in every
+// pass of the menu.
+#include <string>
+
+namespace svmenu {
+
+struct BannerLines {
+  std::string line1;      // 30 characters
+  std::string line2;      // 24
+  std::string line3;      // 50
+  std::string line4;      // 27
+  std::string line5;      // 28
+  std::string arrowLine;  // 51: "==", 16, blank, line6 (43), blank, 17, "=="
+};
+
+BannerLines buildBannerLines();
+
+}  // namespace svmenu

@@ -1,0 +1,53 @@
+#include "support/scripted_terminal.h"
+
+#include "console/program_end.h"
+
+namespace svmenu::testing {
+
+void ScriptedTerminal::present(const Screen& screen) {
+  lastPresented_ = screen;
+  events_.push_back("present");
+}
+
+std::string ScriptedTerminal::readKey(KeyWait wait) {
+  screensAtKeys_.push_back(lastPresented_);
+  if (pending_.empty()) {
+    if (wait == KeyWait::no) return "";
+    events_.push_back("end of input");
+    throw ProgramEnd{0};
+  }
+  std::string key = pending_.front();
+  pending_.pop_front();
+  events_.push_back("key:" + key);
+  return key;
+}
+
+void ScriptedTerminal::discardPendingKeys() {
+  pending_ = late_;
+  late_.clear();
+  events_.push_back("discard");
+}
+
+void ScriptedTerminal::bell() {
+  ++bells_;
+  events_.push_back("bell");
+}
+
+void ScriptedTerminal::pause(std::chrono::milliseconds) { events_.push_back("pause"); }
+
+void ScriptedTerminal::handOver(const Screen& screen) {
+  lastPresented_ = screen;
+  events_.push_back("handOver");
+}
+
+std::optional<Position> ScriptedTerminal::takeBack() {
+  events_.push_back("takeBack");
+  return childCursor_;
+}
+
+void ScriptedTerminal::finish(const Screen& screen) {
+  lastPresented_ = screen;
+  events_.push_back("finish");
+}
+
+}  // namespace svmenu::testing
