@@ -24,8 +24,17 @@ std::string Console::pollKey() {
 }
 
 std::string Console::waitKey() {
+#ifdef SVMENU_BUSY_WAIT
+  // The benchmark's yardstick: the PC program's own loop, polling without a
+  // pause until a key comes. Never built into the program itself.
+  for (;;) {
+    std::string key = pollKey();
+    if (!key.empty()) return key;
+  }
+#else
   terminal_.present(screen_);
   return terminal_.readKey(KeyWait::yes);
+#endif
 }
 
 void Console::beep() {
