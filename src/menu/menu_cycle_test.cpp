@@ -1,0 +1,146 @@
+#include "menu/menu_cycle.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "menu/program.h"
+#include "support/scripted_terminal.h"
+
+namespace svmenu {
+namespace {
+
+using testing::ScriptedTerminal;
+
+struct Launch {
+  int choice;
+  DoneMarks marksAtLaunch;
+  Position cursor;
+  std::uint8_t attribute;
+  bool screenBlank;
+  std::size_t keysPending;
+};
+
+// Runs the cycle on scripted keys with a launcher that records each call.
+struct CycleRun {
+  explicit CycleRun(std::vector<std::string> keys) : terminal(std::move(keys)), console(terminal) {}
+
+  int run() {
+    MenuCycle cycle(console, [this](Console& c, std::int16_t choice) {
+      const Screen& s = c.screen();
+      bool blank = true;
+      for (int r = 1; r <= 25; ++r)
+        for (int col = 1; col <= 80; ++col) blank = blank && s.cell(r, col) == Cell{' ', attributeOf(7, 1)};
+      launches.push_back({choice, marks ? *marks : DoneMarks{}, s.cursor(), s.attribute(), blank, terminal.keysLeft()});
+    });
+    marks = &cycle.doneMarks();
+    int status = -1;
+    try {
+      cycle.run();
+    } catch (const ProgramEnd& end) {
+      status = end.status;
+    }
+    finalMarks = cycle.doneMarks();
+    return status;
+  }
+
+  ScriptedTerminal terminal;
+  Console console;
+  const DoneMarks* marks = nullptr;
+  DoneMarks finalMarks{};
+  std::vector<Launch> launches;
+};
+
+DoneMarks marksOf(std::initializer_list<int> entries) {
+  DoneMarks m{};
+  for (int e : entries) m[static_cast<std::size_t>(e - 1)] = 1;
+  return m;
+}
+
+TEST(MenuCycle, FlagsFollowTheLaunchedChoices) {
+  const struct {
+    std::vector<std::string> keys;
+    std::vector<int> launched;
+    DoneMarks marks;
+  } cases[] = {
+      {{"3"}, {3}, marksOf({3})},
+      {{"3", "3"}, {3, 3}, marksOf({3})},
+      {{"1", "2", "3", "4"}, {1, 2, 3, 4}, marksOf({1, 2, 3, 4})},
+      {{"x", "4", "0", "2"}, {4, 2}, marksOf({2, 4})},
+  };
+  for (const auto& c : cases) {
+    CycleRun run(c.keys);
+    EXPECT_EQ(run.run(), 0);  // the script's end is the end of input
+    std::vector<int> launched;
+    for (const auto& l : run.launches) launched.push_back(l.choice);
+    EXPECT_EQ(launched, c.launched);
+    EXPECT_EQ(run.finalMarks, c.marks);
+  }
+}
+
+TEST(MenuCycle, TheFlagIsSetBeforeTheJobOnAClearedScreenAtRow12) {
+  CycleRun run({"2", "4"});
+  run.run();
+  ASSERT_EQ(run.launches.size(), 2u);
+  EXPECT_EQ(run.launches[0].marksAtLaunch, marksOf({2}));
+  EXPECT_EQ(run.launches[1].marksAtLaunch, marksOf({2, 4}));
+  for (const auto& l : run.launches) {
+    EXPECT_EQ(l.cursor, (Position{12, 1}));
+    EXPECT_EQ(l.attribute, attributeOf(7, 1));
+    EXPECT_TRUE(l.screenBlank);
+  }
+}
+
+TEST(MenuCycle, FiveAtTheFirstPromptEndsWithStatusZeroAndNoJob) {
+  CycleRun run({"5", "1"});
+  EXPECT_EQ(run.run(), 0);
+  EXPECT_TRUE(run.launches.empty());
+  EXPECT_EQ(run.finalMarks, DoneMarks{});
+  EXPECT_EQ(run.terminal.keysLeft(), 1u);  // ended by the closing screen, not by the end of input
+}
+
+TEST(MenuCycle, TypedAheadKeysAreTakenOnePerPassOldestFirst) {
+  CycleRun run({"9", "1", "x", "3", "4", "5", "2"});
+  EXPECT_EQ(run.run(), 0);
+  ASSERT_EQ(run.launches.size(), 3u);
+  EXPECT_EQ(run.launches[0].choice, 1);
+  EXPECT_EQ(run.launches[0].keysPending, 5u);  // nothing discarded when the job starts
+  EXPECT_EQ(run.launches[1].choice, 3);
+  EXPECT_EQ(run.launches[1].keysPending, 3u);
+  EXPECT_EQ(run.launches[2].choice, 4);
+  EXPECT_EQ(run.terminal.keysLeft(), 1u);  // "2" stays for whatever reads next
+}
+
+TEST(RunProgram, ChoiceFiveGivesStatusZeroAndHandsTheTerminalBack) {
+  ScriptedTerminal terminal({"5"});
+  Console console(terminal);
+  EXPECT_EQ(runProgram(console, [](Console&, std::int16_t) { FAIL() << "no job for 5"; }), 0);
+  EXPECT_EQ(terminal.events().back(), "finish");
+}
+
+}  // namespace
+}  // namespace svmenu
+
+namespace svmenu {
+namespace {
+
+TEST(RunProgram, AFatalErrorIsReportedAndEndsWithStatusOne) {
+  const struct {
+    bool interactive;
+    std::vector<std::string> lateKeys;
+  } cases[] = {{false, {}}, {true, {"k"}}, {true, {}}};
+  for (const auto& c : cases) {
+    ScriptedTerminal terminal({"2", "3"}, c.interactive);
+    terminal.keysAfterDiscard(c.lateKeys);
+    Console console(terminal);
+    const int status = runProgram(console, [](Console&, std::int16_t) {
+      throw FatalError(ErrorMessage::pathNotFound, Place::changeDirectory);
+    });
+    EXPECT_EQ(status, 1) << "interactive " << c.interactive;
+    EXPECT_EQ(console.screen().rowText(13).substr(0, 54), "Path not found in module SVMENU   at address 0C04:0001");
+    EXPECT_EQ(terminal.events().back(), "finish");
+  }
+}
+
+}  // namespace
+}  // namespace svmenu
