@@ -53,6 +53,10 @@ constexpr std::string_view arrowEnd = " \x11==";    // blank, left-pointing tria
 
 }  // namespace
 
+std::array<std::string_view, 6> storedBannerLines() {
+  return {line1Stored, line2Stored, line3Stored, line4Stored, line5Stored, line6Stored};
+}
+
 BannerLines buildBannerLines() {
   BannerLines lines;
   lines.line1 = descramble(line1Stored);
