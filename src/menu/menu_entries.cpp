@@ -5,8 +5,8 @@
 namespace svmenu {
 
 std::string_view MenuEntries::readEntry() {
-  if (next_ >= texts.size()) throw FatalError(ErrorMessage::outOfData, Place::readEntry);
-  return texts[next_++];
+  if (next_ >= table_.size()) throw FatalError(ErrorMessage::outOfData, Place::readEntry);
+  return table_[next_++];
 }
 
 }  // namespace svmenu

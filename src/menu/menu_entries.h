@@ -2,6 +2,7 @@
 // The menu's entry texts, read one after the other from the first.
 #include <array>
 #include <cstddef>
+#include <span>
 #include <string_view>
 
 namespace svmenu {
@@ -16,6 +17,12 @@ public:
       "End -- Quit to DOS    ",
   };
 
+  // The menu's own table.
+  MenuEntries() : table_(texts) {}
+  // Another table, which must outlive this object (for tests of the drawing's
+  // rules with other texts).
+  explicit MenuEntries(std::span<const std::string_view> table) : table_(table) {}
+
   // The next readEntry gives entry 1 again.
   void restartEntries() { next_ = 0; }
   // The text at the read position; the position moves on. Past the last
@@ -23,6 +30,7 @@ public:
   std::string_view readEntry();
 
 private:
+  std::span<const std::string_view> table_;
   std::size_t next_ = 0;
 };
 

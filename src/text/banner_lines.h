@@ -1,7 +1,9 @@
 #pragma once
 // The banner's display lines, made anew from their scrambled forms in every
 // pass of the menu.
+#include <array>
 #include <string>
+#include <string_view>
 
 namespace svmenu {
 
@@ -14,6 +16,10 @@ struct BannerLines {
   std::string arrowLine;  // 51: "==", 16, blank, line6 (43), blank, 17, "=="
 };
 
+// line1 to line5 and arrowLine, descrambled from their stored forms.
 BannerLines buildBannerLines();
+
+// The stored (scrambled) forms of line1 to line6, in that order.
+std::array<std::string_view, 6> storedBannerLines();
 
 }  // namespace svmenu
