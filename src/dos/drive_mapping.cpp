@@ -82,15 +82,18 @@ MappedPath mapDosPath(std::string_view dosPath) {
   const std::string base = fromRoot ? driveCRoot() : std::string(".");
   if (fromRoot) rest.remove_prefix(1);
 
+  // Only a directory may be named with a trailing separator, by "." or "..",
+  // or by no component at all ("C:\", "C:").
   std::vector<std::string_view> components;
-  bool wantDirectory = rest.empty();
+  bool trailingSeparator = false;
   if (!rest.empty()) {
     components = splitComponents(rest);
-    if (components.back().empty()) {  // a trailing separator
+    if (components.back().empty()) {
       components.pop_back();
-      wantDirectory = true;
+      trailingSeparator = true;
     }
   }
+  bool wantDirectory = true;
 
   std::vector<std::string> mapped;
   for (const std::string_view component : components) {
@@ -122,7 +125,7 @@ MappedPath mapDosPath(std::string_view dosPath) {
   }
 
   std::string host = join(base, mapped);
-  if (wantDirectory) {
+  if (wantDirectory || trailingSeparator) {
     if (const MapStatus status = directoryStatus(host); status != MapStatus::found) return {status, {}};
   }
   return {MapStatus::found, std::move(host)};
