@@ -29,6 +29,10 @@ public:
     sigset_t all;
     sigset_t none;
     sigfillset(&all);
+    // These two cannot be caught or ignored, and some C libraries fail the
+    // start when asked to set them.
+    sigdelset(&all, SIGKILL);
+    sigdelset(&all, SIGSTOP);
     sigemptyset(&none);
     if (const int error = ::posix_spawnattr_setsigdefault(&attributes_, &all)) return error;
     if (const int error = ::posix_spawnattr_setsigmask(&attributes_, &none)) return error;
