@@ -46,11 +46,41 @@ private:
   bool ready_ = false;
 };
 
+// posix_spawn_file_actions_t for the life of a start: the child keeps its
+// standard input, output and error and nothing else, whatever descriptors
+// this program holds without close-on-exec.
+class FileActions {
+public:
+  FileActions() { ready_ = ::posix_spawn_file_actions_init(&actions_) == 0; }
+  ~FileActions() {
+    if (ready_) ::posix_spawn_file_actions_destroy(&actions_);
+  }
+  FileActions(const FileActions&) = delete;
+  FileActions& operator=(const FileActions&) = delete;
+
+  int keepOnlyStandardStreams() {
+    if (!ready_) return ENOMEM;
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
+    return ::posix_spawn_file_actions_addclosefrom_np(&actions_, STDERR_FILENO + 1);
+#else
+    return 0;  // left to close-on-exec
+#endif
+  }
+
+  const posix_spawn_file_actions_t* get() const { return &actions_; }
+
+private:
+  posix_spawn_file_actions_t actions_{};
+  bool ready_ = false;
+};
+
 }  // namespace
 
 ChildProcess::Started ChildProcess::start(const std::string& program, const std::vector<std::string>& arguments) {
   SpawnAttributes attributes;
   if (const int error = attributes.setCleanSignals()) return {std::nullopt, error};
+  FileActions actions;
+  if (const int error = actions.keepOnlyStandardStreams()) return {std::nullopt, error};
 
   std::vector<char*> argv;
   argv.reserve(arguments.size() + 1);
@@ -61,7 +91,7 @@ ChildProcess::Started ChildProcess::start(const std::string& program, const std:
   // format) as its result, where fork and exec would leave it to the child.
   // The child receives its own copy of the environment.
   pid_t id = -1;
-  const int error = ::posix_spawn(&id, program.c_str(), nullptr, attributes.get(), argv.data(), environ);
+  const int error = ::posix_spawn(&id, program.c_str(), actions.get(), attributes.get(), argv.data(), environ);
   if (error != 0) return {std::nullopt, error};
   return {ChildProcess(id), 0};
 }

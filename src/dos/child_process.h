@@ -15,7 +15,8 @@ class ChildProcess {
 public:
   // Starts `program` (a host path, not searched for in PATH) with `arguments`
   // as its argument vector (the first is its own name), a copy of this
-  // process's environment and its standard input, output and error. The
+  // process's environment and its standard input, output and error (no
+  // other descriptor of this process). The
   // child starts with every signal at its default disposition and none
   // blocked, whatever this process has set up for itself.
   struct Started;

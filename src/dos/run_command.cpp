@@ -19,6 +19,8 @@ void runCommand(Console& console, std::string_view command) {
   const std::vector<std::string> arguments{interpreter, "/C", std::string(command)};
 
   ChildSignals signals;
+  // One that came before is as good a reason not to start anything.
+  if (const int signal = signals.pendingTermination()) throw ProgramEnd{128 + signal};
   {
     auto lent = console.lendToChild();
     ChildProcess::Started started = ChildProcess::start(interpreter, arguments);

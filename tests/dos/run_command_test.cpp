@@ -239,6 +239,22 @@ TEST_F(RunCommandTest, ATerminatingSignalDuringTheCommandEndsTheProgramAfterIt) 
   EXPECT_EQ(terminalEvents(), (std::vector<std::string>{"handOver", "takeBack", "handOver", "takeBack"}));
 }
 
+TEST_F(RunCommandTest, ATerminatingSignalAlreadyPendingStartsNothing) {
+  testing::SignalMaskGuard blocked({SIGTERM});
+  ::raise(SIGTERM);
+  try {
+    runCommand(console_, "BACKUP");
+    ADD_FAILURE() << "the program went on";
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.status, 128 + SIGTERM);
+  }
+  EXPECT_TRUE(calls().empty());
+  EXPECT_TRUE(terminalEvents().empty());
+  sigset_t pending;
+  ::sigpending(&pending);
+  EXPECT_FALSE(sigismember(&pending, SIGTERM));
+}
+
 // Ctrl+Z while the command runs stops the whole job, the menu with it, even
 // though the menu's terminal side holds SIGTSTP back for itself; a SIGCONT
 // to the job lets both go on.
