@@ -106,6 +106,7 @@ ChildProcess::~ChildProcess() {
 
 int ChildProcess::wait() {
   if (status_) return *status_;
+  if (id_ <= 0) return 0;  // moved from: waitpid(-1) would take any child
   int status = 0;
   for (;;) {
     const pid_t result = ::waitpid(id_, &status, 0);

@@ -1,6 +1,5 @@
 #include "dos/run_command.h"
 
-#include <cerrno>
 #include <string>
 #include <vector>
 

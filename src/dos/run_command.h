@@ -22,7 +22,8 @@ inline constexpr std::size_t longestCommand = 124;
 // longestCommand and for an interpreter that cannot be started, "Out of
 // memory" when the host lacks the memory or processes to start it. Throws
 // ProgramEnd{128 + n} after the interpreter has ended when SIGTERM or SIGHUP
-// (n) came while it ran, so that nothing more is started.
+// (n) came while it ran, so that nothing more is started, and instead of
+// starting it when one is already pending (held back by the terminal side).
 void runCommand(Console& console, std::string_view command);
 
 }  // namespace svmenu
