@@ -1,0 +1,50 @@
+#pragma once
+// A child process is a resource: whoever starts one waits for it. A
+// ChildProcess that goes out of scope without having been waited for waits
+// in its destructor, so no path through the program leaves a child running
+// unwaited or a zombie behind.
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace svmenu {
+
+class ChildProcess {
+public:
+  // Starts `program` (a host path, not searched for in PATH) with `arguments`
+  // as its argument vector (the first is its own name), a copy of this
+  // process's environment and its standard input, output and error (no
+  // other descriptor of this process). The
+  // child starts with every signal at its default disposition and none
+  // blocked, whatever this process has set up for itself.
+  struct Started;
+  static Started start(const std::string& program, const std::vector<std::string>& arguments);
+
+  ChildProcess(ChildProcess&& other) noexcept;
+  ChildProcess& operator=(ChildProcess&&) = delete;
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+  ~ChildProcess();
+
+  // Waits until the child has ended and returns its wait status (as waitpid
+  // gives it). Interrupted waits are resumed; a stop of the child is not an
+  // end. Waiting again returns the same status.
+  int wait();
+
+  pid_t id() const { return id_; }
+
+private:
+  explicit ChildProcess(pid_t id) : id_(id) {}
+
+  pid_t id_;
+  std::optional<int> status_;
+};
+
+struct ChildProcess::Started {
+  std::optional<ChildProcess> child;  // empty when the start failed
+  int error = 0;                      // then the errno value of the failure
+};
+
+}  // namespace svmenu

@@ -1,0 +1,281 @@
+#include "menu/launch_job.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/program_end.h"
+#include "menu/menu_cycle.h"
+#include "menu/program.h"
+#include "support/host_fixture.h"
+#include "support/logging_interpreter.h"
+#include "support/scripted_terminal.h"
+
+namespace svmenu {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::EnvironmentGuard;
+using testing::InterpreterCall;
+using testing::ScriptedTerminal;
+using testing::TempDirectory;
+using testing::WorkingDirectoryGuard;
+
+// A ScriptedTerminal that also keeps the screen as the user saw it at each
+// hand-over and each bell.
+class MomentTerminal final : public Terminal {
+public:
+  struct Moment {
+    std::string event;
+    Screen screen;
+  };
+
+  explicit MomentTerminal(ScriptedTerminal& inner) : inner_(inner) {}
+
+  void present(const Screen& screen) override {
+    shown_ = screen;
+    inner_.present(screen);
+  }
+  std::string readKey(KeyWait wait) override { return inner_.readKey(wait); }
+  void discardPendingKeys() override { inner_.discardPendingKeys(); }
+  void bell() override {
+    moments_.push_back({"bell", shown_});
+    inner_.bell();
+  }
+  bool interactive() const override { return inner_.interactive(); }
+  void pause(std::chrono::milliseconds length) override { inner_.pause(length); }
+  void handOver(const Screen& screen) override {
+    moments_.push_back({"handOver", screen});
+    inner_.handOver(screen);
+  }
+  std::optional<Position> takeBack() override {
+    moments_.push_back({"takeBack", shown_});
+    return inner_.takeBack();
+  }
+  void finish(const Screen& screen) override { inner_.finish(screen); }
+
+  const std::vector<Moment>& moments() const { return moments_; }
+
+private:
+  ScriptedTerminal& inner_;
+  Screen shown_;
+  std::vector<Moment> moments_;
+};
+
+bool blankInItsColours(const Screen& screen) {
+  for (int row = 1; row <= screenRows; ++row) {
+    for (int column = 1; column <= screenColumns; ++column) {
+      const Cell& cell = screen.cell(row, column);
+      if (cell.glyph != ' ' || cell.attribute != screen.attribute()) return false;
+    }
+  }
+  return true;
+}
+
+bool showsLine(const Screen& screen, const std::string& line) {
+  for (int row = 1; row <= screenRows; ++row) {
+    std::string text = screen.rowText(row);
+    text.erase(text.find_last_not_of(' ') + 1);
+    if (text == line) return true;
+  }
+  return false;
+}
+
+TEST(JobRow, PicksTheRowByTesting1Then2Then4ElseRow3) {
+  struct Case {
+    std::int16_t choice;
+    std::int16_t row;
+    const char* copy;
+    const char* tool;
+  };
+  const Case cases[] = {
+      {1, 1, "COPY FULL.SV STARTUP.SV", "BACKUP"},   {2, 2, "COPY DAILY.SV STARTUP.SV", "BACKUP"},
+      {3, 3, "COPY INCR.SV STARTUP.SV", "BACKUP"},   {4, 4, "COPY RESTORE.SV STARTUP.SV", "RESTORE"},
+      {0, 3, "COPY INCR.SV STARTUP.SV", "BACKUP"},   {5, 3, "COPY INCR.SV STARTUP.SV", "BACKUP"},
+      {-1, 3, "COPY INCR.SV STARTUP.SV", "BACKUP"},  {10, 3, "COPY INCR.SV STARTUP.SV", "BACKUP"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.choice);
+    const JobRow& row = jobRow(c.choice);
+    EXPECT_EQ(row.choice, c.row);
+    EXPECT_EQ(row.setupCopy, c.copy);
+    EXPECT_EQ(row.toolCommand, c.tool);
+  }
+}
+
+// A drive C with the tool directory (in lower case, as a host might have it)
+// and a logging stand-in for the command interpreter named by COMSPEC.
+class LaunchJobTest : public ::testing::Test {
+protected:
+  LaunchJobTest() {
+    fs::create_directories(drive() / "savantor");
+    fs::create_directories(temp_.path() / "tools");
+    writeInterpreter("");
+  }
+
+  fs::path drive() const { return temp_.path() / "drive"; }
+  fs::path toolDirectory() const { return fs::canonical(drive() / "savantor"); }
+  fs::path interpreter() const { return temp_.path() / "tools" / "logcmd"; }
+  fs::path log() const { return temp_.path() / "calls.log"; }
+  void writeInterpreter(const std::string& afterLogging) {
+    testing::writeLoggingInterpreter(interpreter(), log(), afterLogging);
+  }
+
+  TempDirectory temp_;
+  WorkingDirectoryGuard cwd_;
+  EnvironmentGuard driveC_{"SVMENU_DRIVE_C", drive().string()};
+  EnvironmentGuard comspec_{"COMSPEC", interpreter().string()};
+};
+
+struct ChoiceRun {
+  std::vector<InterpreterCall> calls;
+  std::vector<std::string> events;  // the terminal's, from the job on
+  std::vector<MomentTerminal::Moment> moments;
+  DoneMarks marks{};
+};
+
+// Runs the menu with one key and the real launchJob until the keys run out.
+ChoiceRun runChoice(const fs::path& log, std::int16_t choice) {
+  std::error_code ignored;
+  fs::remove(log, ignored);
+  ScriptedTerminal scripted({std::to_string(choice)});
+  // Each command leaves the cursor elsewhere, so only a clear brings it home.
+  scripted.childLeavesCursorAt(Position{20, 5});
+  MomentTerminal terminal(scripted);
+  Console console(terminal);
+  MenuCycle cycle(console, launchJob);
+  ChoiceRun run;
+  try {
+    cycle.run();
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.status, 0);
+  }
+  run.calls = testing::readInterpreterLog(log);
+  const auto& events = scripted.events();
+  const auto key = std::find(events.begin(), events.end(), "key:" + std::to_string(choice));
+  if (key != events.end()) run.events.assign(key + 1, events.end());
+  run.moments = terminal.moments();
+  run.marks = cycle.doneMarks();
+  return run;
+}
+
+std::vector<std::string> eventsOfTheJob(const ChoiceRun& run) {
+  std::vector<std::string> kept;
+  for (const std::string& event : run.events) {
+    if (event == "handOver" || event == "takeBack" || event == "bell") kept.push_back(event);
+  }
+  return kept;
+}
+
+const std::vector<std::string> jobEvents{"handOver", "takeBack", "handOver", "takeBack", "bell", "bell"};
+
+TEST_F(LaunchJobTest, EachChoiceRunsItsCopyThenItsToolInTheToolDirectory) {
+  const std::pair<const char*, const char*> commands[] = {
+      {"COPY FULL.SV STARTUP.SV", "BACKUP"},
+      {"COPY DAILY.SV STARTUP.SV", "BACKUP"},
+      {"COPY INCR.SV STARTUP.SV", "BACKUP"},
+      {"COPY RESTORE.SV STARTUP.SV", "RESTORE"},
+  };
+  for (std::int16_t choice = 1; choice <= 4; ++choice) {
+    SCOPED_TRACE(choice);
+    const ChoiceRun run = runChoice(log(), choice);
+    const auto& [copy, tool] = commands[choice - 1];
+    ASSERT_EQ(run.calls.size(), 2u);
+    EXPECT_EQ(run.calls[0].arguments, (std::vector<std::string>{"/C", copy}));
+    EXPECT_EQ(run.calls[1].arguments, (std::vector<std::string>{"/C", tool}));
+    for (const InterpreterCall& call : run.calls) EXPECT_EQ(call.cwd, toolDirectory().string());
+    EXPECT_TRUE(fs::equivalent(fs::current_path(), toolDirectory()));  // and it stays current
+
+    EXPECT_EQ(eventsOfTheJob(run), jobEvents);
+    ASSERT_EQ(run.moments.size(), 6u);
+    // The copy starts on the cycle's cleared screen at row 12; the tool on a
+    // screen cleared after the copy; the bells sound over a cleared screen.
+    EXPECT_TRUE(blankInItsColours(run.moments[0].screen));
+    EXPECT_EQ(run.moments[0].screen.cursor(), (Position{12, 1}));
+    EXPECT_TRUE(blankInItsColours(run.moments[2].screen));
+    EXPECT_EQ(run.moments[2].screen.cursor(), (Position{1, 1}));
+    for (const std::size_t bell : {4u, 5u}) {
+      EXPECT_TRUE(blankInItsColours(run.moments[bell].screen));
+      EXPECT_EQ(run.moments[bell].screen.cursor(), (Position{1, 1}));
+    }
+    // The menu comes back after the bells: the next pass waits for a key.
+    ASSERT_FALSE(run.events.empty());
+    EXPECT_EQ(run.events.back(), "end of input");
+
+    DoneMarks expected{};
+    expected[static_cast<std::size_t>(choice - 1)] = 1;
+    EXPECT_EQ(run.marks, expected);
+  }
+}
+
+TEST_F(LaunchJobTest, AFailedOrKilledCommandIsTheToolsBusiness) {
+  const char* endings[] = {
+      "case \"$2\" in BACKUP|RESTORE) exit 1;; esac",
+      "case \"$2\" in BACKUP|RESTORE) kill -KILL $$;; esac",
+      "case \"$2\" in COPY*) exit 1;; esac",
+      "case \"$2\" in COPY*) kill -KILL $$;; esac",
+  };
+  for (const char* ending : endings) {
+    SCOPED_TRACE(ending);
+    writeInterpreter(ending);
+    for (const std::int16_t choice : {std::int16_t{1}, std::int16_t{4}}) {
+      SCOPED_TRACE(choice);
+      const ChoiceRun run = runChoice(log(), choice);
+      EXPECT_EQ(run.calls.size(), 2u);
+      EXPECT_EQ(eventsOfTheJob(run), jobEvents);
+      ASSERT_FALSE(run.events.empty());
+      EXPECT_EQ(run.events.back(), "end of input");
+      EXPECT_EQ(run.marks[static_cast<std::size_t>(choice - 1)], 1);
+    }
+  }
+}
+
+struct ProgramRun {
+  int status;
+  Screen screen;
+  std::vector<std::string> events;
+};
+
+ProgramRun runProgramWithKey(const std::string& key) {
+  ScriptedTerminal terminal({key}, false);
+  Console console(terminal);
+  const int status = runProgram(console, launchJob);
+  return {status, console.screen(), terminal.events()};
+}
+
+TEST_F(LaunchJobTest, AMissingToolDirectoryEndsTheRunBeforeAnyCommand) {
+  fs::remove(drive() / "savantor");
+  const ProgramRun run = runProgramWithKey("1");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_FALSE(fs::exists(log()));
+  EXPECT_TRUE(showsLine(run.screen, "Path not found in module SVMENU   at address 0C04:0001"));
+  EXPECT_EQ(std::count(run.events.begin(), run.events.end(), "handOver"), 0);
+}
+
+TEST_F(LaunchJobTest, AToolDirectoryThatIsAFileIsNotFound) {
+  fs::remove(drive() / "savantor");
+  testing::writeFile(drive() / "SAVANTOR", "not a directory");
+  const ProgramRun run = runProgramWithKey("2");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_FALSE(fs::exists(log()));
+  EXPECT_TRUE(showsLine(run.screen, "Path not found in module SVMENU   at address 0C04:0001"));
+}
+
+TEST_F(LaunchJobTest, AnInterpreterThatIsMissingEndsTheRun) {
+  EnvironmentGuard missing("COMSPEC", (temp_.path() / "tools" / "missing").string());
+  const ProgramRun run = runProgramWithKey("3");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_FALSE(fs::exists(log()));
+  EXPECT_TRUE(showsLine(run.screen, "Illegal function call in module SVMENU   at address 0C04:0003"));
+  // The terminal was taken back before the report was written.
+  const auto handOver = std::find(run.events.begin(), run.events.end(), "handOver");
+  ASSERT_NE(handOver, run.events.end());
+  EXPECT_EQ(*(handOver + 1), "takeBack");
+  EXPECT_EQ(run.events.back(), "finish");
+}
+
+}  // namespace
+}  // namespace svmenu
