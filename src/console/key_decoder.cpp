@@ -22,7 +22,11 @@
 //
 // Decisions where terminals leave a choice:
 // - A lone ESC followed by a timeout is Esc (27); ESC ESC followed by a
-//   timeout is Alt+Esc (0, 1).
+//   timeout is Alt+Esc (0, 1). ESC [, ESC O, ESC P, ESC ], ESC _, ESC ^ and
+//   ESC X followed by a timeout are unfinished sequences, so Alt with those
+//   keys gives nothing.
+// - 8-bit C1 introducers (0x9B for CSI and so on) are not read as such: in
+//   UTF-8 input they are stray continuation bytes, nothing.
 // - ESC inside a sequence cuts the sequence short (it gives nothing) and
 //   begins a new one; ESC inside a string that is not ESC \ ends the string
 //   the same way.
