@@ -4,7 +4,22 @@
 // The decoder is pure: bytes and the passing of time go in, steps come out.
 // The terminal reads standard input one byte at a time and pushes each byte,
 // so it never takes more bytes than the next key needs.
+//
+// Input is cut into whole units first (an escape sequence, a control string,
+// a UTF-8 character, a single byte), and only a whole unit is classified: no
+// byte of a sequence is ever a key of its own. How each unit is classified,
+// and the table of sequences, is in key_decoder.cpp.
+//
+// Time: after every step, while midUnit() is true, the terminal waits at most
+// escapeTimeout for the next byte and calls timeout() when none comes, again
+// and again until midUnit() is false. A lone ESC then becomes the Esc key.
+// A longer unit that a timeout cuts short gives `nothing` but stays open for
+// a little while (lateByteTimeouts timeouts in a row), so the rest of a
+// sequence that a slow link delayed still finishes it and never arrives as
+// loose keys. A bracketed paste stays open over gaps too, up to pasteTimeouts.
+#include <array>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -14,6 +29,13 @@ namespace svmenu {
 
 // How long the rest of an escape sequence may take before a lone Esc is Esc.
 inline constexpr std::chrono::milliseconds escapeTimeout{30};
+
+// Timeouts in a row after which a cut-short unit is given up (about 300 ms).
+inline constexpr int lateByteTimeouts = 10;
+
+// Timeouts in a row after which an unfinished paste is taken as ended
+// (about 3 s without a byte: a paste whose end marker was lost).
+inline constexpr int pasteTimeouts = 100;
 
 struct DecoderStep {
   enum class Kind {
@@ -34,16 +56,54 @@ struct DecoderStep {
 class KeyDecoder {
 public:
   DecoderStep push(std::uint8_t byte);
-  // No byte came within escapeTimeout of the last one.
+  // No byte came within escapeTimeout of the last one. Never `incomplete`.
   DecoderStep timeout();
   // While true, a `CSI row ; column R` is a cursor-position report; otherwise
   // it is the modified F3 key that has the same shape.
   void expectCursorReport(bool expected) { expectReport_ = expected; }
   // True while a unit is incomplete (a timeout() is due if no byte comes).
-  bool midUnit() const { return !buffer_.empty(); }
+  bool midUnit() const { return mode_ != Mode::idle; }
 
 private:
-  std::string buffer_;
+  enum class Mode : std::uint8_t {
+    idle,
+    escape,        // ESC seen (or a run of them: Alt on what follows)
+    csi,           // ESC [ and parameter or intermediate bytes
+    linuxFKey,     // ESC [ [ (the Linux console's F1 to F5)
+    ss3,           // ESC O and parameter bytes
+    string,        // DCS, OSC, APC, PM or SOS body
+    stringEscape,  // ESC inside a string: ST if a backslash follows
+    utf8,          // a UTF-8 lead byte and some of its continuation bytes
+    mouse,         // ESC [ M and some of its three coordinate bytes
+    paste,         // between the bracketed-paste markers
+  };
+  static constexpr std::size_t unitCapacity = 32;
+
+  DecoderStep begin(std::uint8_t byte);
+  DecoderStep afterEscape(std::uint8_t byte);
+  DecoderStep inCsi(std::uint8_t byte);
+  DecoderStep inLinuxFKey(std::uint8_t byte);
+  DecoderStep inSs3(std::uint8_t byte);
+  DecoderStep inString(std::uint8_t byte);
+  DecoderStep inStringEscape(std::uint8_t byte);
+  DecoderStep inUtf8(std::uint8_t byte);
+  DecoderStep inMouse(std::uint8_t byte);
+  DecoderStep inPaste(std::uint8_t byte);
+  DecoderStep finishCsi(char final);
+  DecoderStep restartAtEscape();
+  void append(std::uint8_t byte);
+  void close();
+
+  Mode mode_ = Mode::idle;
+  bool alt_ = false;                       // the unit came after an ESC prefix
+  std::array<char, unitCapacity> unit_{};  // bytes after the introducer
+  std::size_t length_ = 0;
+  bool overlong_ = false;                  // more bytes came than unit_ holds
+  bool digitsOnly_ = true;                 // CSI parameters so far are digits
+  int count_ = 0;                          // UTF-8 length; mouse coordinates
+  bool leadPending_ = false;               // mouse: a coordinate's first byte
+  std::size_t pasteMatched_ = 0;           // bytes of the end marker matched
+  int silentTimeouts_ = 0;                 // timeouts since the last byte
   bool expectReport_ = false;
 };
 
