@@ -182,7 +182,7 @@ TEST(Copy, ReplacesTheDestinationAsAWhole) {
 
 TEST(Copy, KeepsTheDestinationsPermissionsElseTakesTheSources) {
   testing::ScratchDirectory scratch;
-  testing::writeFile(scratch / "FULL.SV", "full", 0750);
+  testing::writeFile(scratch / "FULL.SV", "full", 0775);
   testing::writeFile(scratch / "STARTUP.SV", "old", 0600);
   ASSERT_EQ(runSvcmd(scratch.path(), "COPY FULL.SV STARTUP.SV").exitStatus(), 0);
   ASSERT_EQ(runSvcmd(scratch.path(), "COPY FULL.SV NEW.SV").exitStatus(), 0);
@@ -190,7 +190,7 @@ TEST(Copy, KeepsTheDestinationsPermissionsElseTakesTheSources) {
   ASSERT_EQ(stat((scratch / "STARTUP.SV").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0600u);
   ASSERT_EQ(stat((scratch / "NEW.SV").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0750u & ~022u);  // a new file: the source's bits under the umask
+  EXPECT_EQ(st.st_mode & 07777, 0755u);  // a new file: the source's bits under the umask
 }
 
 TEST(Copy, AFailedWriteLeavesTheOldDestinationAndNoTemporaryFile) {

@@ -163,9 +163,8 @@ TEST_F(DemoTool, RefusesWhatItCannotDo) {
       {"INCR.SV", "BACKUP", "SAVANTOR BACKUP: there is no FULL backup yet; run a FULL backup first.\n"},
       {"DAILY.SV", "BACKUP", "SAVANTOR BACKUP: there is no FULL backup yet; run a FULL backup first.\n"},
       {"RESTORE.SV", "RESTORE", "SAVANTOR RESTORE: there is no FULL backup in C:\\BACKUPS to restore from.\n"},
-      {"RESTORE.SV", "BACKUP", "SAVANTOR BACKUP: STARTUP.SV is set up for a restore; that is the RESTORE command's job.\n"},
-      {"FULL.SV", "RESTORE",
-       "SAVANTOR RESTORE: STARTUP.SV is set up for a FULL backup, not a restore; that is the BACKUP command's job.\n"},
+      {"RESTORE.SV", "BACKUP", "SAVANTOR BACKUP: STARTUP.SV asks for a restore; run RESTORE for that.\n"},
+      {"FULL.SV", "RESTORE", "SAVANTOR RESTORE: STARTUP.SV asks for a FULL backup; run BACKUP for that.\n"},
       {"ODD.SV", "BACKUP", "SAVANTOR BACKUP: STARTUP.SV names no backup this tool knows (MODE=SIDEWAYS).\n"},
   };
   for (const auto& c : cases) {
