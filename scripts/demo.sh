@@ -28,8 +28,7 @@ fi
 printf '%s\n' "demo: to start again from the bundled demo drive: rm -rf '$drive'"
 
 # With no COMSPEC the menu runs the svcmd beside it, which is what the demo
-# wants; a COMSPEC left in the environment (by a DOS emulator's set-up, say)
-# would name another interpreter.
+# wants; a COMSPEC left in the environment would name another interpreter.
 if [ -n "${COMSPEC+set}" ]; then
   printf '%s\n' "demo: COMSPEC is set in your environment; the demo runs without it."
   unset COMSPEC

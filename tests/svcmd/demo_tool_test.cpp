@@ -3,6 +3,7 @@
 // there, with standard input not a terminal (so the tool does not wait for
 // Enter). Each test works on its own copy of examples/drive-c.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <sstream>
@@ -24,6 +25,35 @@ class DemoTool : public ::testing::Test {
 protected:
   void SetUp() override {
     fs::copy(fs::path(SVMENU_SOURCE_DIR) / "examples/drive-c", drive(), fs::copy_options::recursive);
+    letTheClockPassTheData();
+  }
+
+  // A backup takes every file not older than its baseline, equal times
+  // included, and file times tick coarsely. Waiting until a new file's time
+  // is past every time under C:\DATA makes the next baseline strictly newer
+  // than the files as they stand, so that a test may say which files a
+  // later backup must leave out.
+  void letTheClockPassTheData() {
+    timespec newest{};
+    for (const auto& entry : fs::recursive_directory_iterator(drive() / "DATA")) {
+      struct stat st {};
+      ASSERT_EQ(lstat(entry.path().c_str(), &st), 0);
+      newest = std::max(newest, std::max(st.st_mtim, st.st_ctim, before), before);
+    }
+    const fs::path probe = scratch_ / "clock-probe";
+    for (int attempt = 0; attempt < 5000; ++attempt) {
+      fs::remove(probe);
+      testing::writeFile(probe, "");
+      struct stat st {};
+      ASSERT_EQ(stat(probe.c_str(), &st), 0);
+      if (before(newest, st.st_mtim)) return;
+      usleep(1000);
+    }
+    FAIL() << "the file system's clock does not move";
+  }
+
+  static bool before(const timespec& a, const timespec& b) {
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
   }
 
   fs::path drive() const { return scratch_ / "drive-c"; }
@@ -118,6 +148,7 @@ TEST_F(DemoTool, DailyKeepsTheBaselineAndIncrementalMovesIt) {
   EXPECT_EQ(files, (std::vector<std::string>{"DATA/ACCOUNTS.CSV", "DATA/README.TXT"}));
   EXPECT_TRUE(baselineTime() == afterFull);
 
+  letTheClockPassTheData();
   const auto incremental = job("INCR.SV", "BACKUP");
   files = listedFiles(incremental.out);
   std::sort(files.begin(), files.end());
