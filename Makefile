@@ -22,8 +22,9 @@ bench:
 	cmake --build build-bench -j $(JOBS)
 	@if [ -x build-bench/bench/svmenu_bench ]; then build-bench/bench/svmenu_bench; else echo "no benchmark built"; fi
 
+# make install PREFIX=/opt/svmenu (default: CMake's, /usr/local)
 install: all
-	cmake --install $(BUILD)
+	cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
 
 clean:
 	rm -rf $(BUILD) $(TEST_BUILD) build-bench

@@ -1,0 +1,120 @@
+#include "svcmd/copy_command.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+
+#include "svcmd/dos_names.h"
+#include "svcmd/file_descriptor.h"
+#include "svcmd/file_replacement.h"
+
+namespace svmenu::svcmd {
+
+namespace {
+
+constexpr std::string_view copiedOne = "        1 file(s) copied\n";
+constexpr std::string_view copiedNone = "        0 file(s) copied\n";
+
+// A name of an entry of the current directory: no path, no drive.
+bool isPlainName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\:") == std::string_view::npos;
+}
+
+int fail(std::ostream& out, std::string_view what, std::string_view name, std::string_view reason) {
+  out << what << ' ' << name << " - " << reason << '\n';
+  return 1;
+}
+
+int failWith(std::ostream& out, std::string_view what, std::string_view name, int error) {
+  return fail(out, what, name, std::strerror(error));
+}
+
+mode_t currentUmask() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return mask;
+}
+
+int copyOne(const std::string& sourceName, const std::string& destinationName, std::ostream& out,
+            const std::string& directory) {
+  const auto notFound = [&] {
+    out << "File not found - " << sourceName << '\n' << copiedNone;
+    return 1;
+  };
+
+  const auto sourceEntry = findEntry(directory, sourceName);
+  if (!sourceEntry) return notFound();
+  // O_NONBLOCK: a FIFO or a device must not hang the copy before it is refused.
+  FileDescriptor source(
+      open(joinPath(directory, *sourceEntry).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!source) {
+    if (errno == ENOENT) return notFound();  // a dangling link
+    return failWith(out, "Cannot read", sourceName, errno);
+  }
+  struct stat sourceStat {};
+  if (fstat(source.get(), &sourceStat) != 0) return failWith(out, "Cannot read", sourceName, errno);
+  if (S_ISDIR(sourceStat.st_mode)) return failWith(out, "Cannot read", sourceName, EISDIR);
+  if (!S_ISREG(sourceStat.st_mode)) return fail(out, "Cannot read", sourceName, "Not a regular file");
+  const int flags = fcntl(source.get(), F_GETFL);
+  if (flags >= 0) fcntl(source.get(), F_SETFL, flags & ~O_NONBLOCK);
+
+  const std::string destinationEntry = findEntry(directory, destinationName).value_or(destinationName);
+  const std::string destinationPath = joinPath(directory, destinationEntry);
+  mode_t mode = sourceStat.st_mode & 0777 & ~currentUmask();
+  struct stat destinationStat {};
+  if (lstat(destinationPath.c_str(), &destinationStat) == 0) {
+    // Only a regular file is replaced: renaming over a link would replace the
+    // link, not the file it points to, and a directory cannot be.
+    if (S_ISDIR(destinationStat.st_mode)) return failWith(out, "Cannot write", destinationName, EISDIR);
+    if (!S_ISREG(destinationStat.st_mode)) {
+      return fail(out, "Cannot write", destinationName, "Not a regular file");
+    }
+    if (destinationStat.st_dev == sourceStat.st_dev && destinationStat.st_ino == sourceStat.st_ino) {
+      out << "File cannot be copied onto itself - " << destinationName << '\n' << copiedNone;
+      return 1;
+    }
+    mode = destinationStat.st_mode & 0777;
+  } else if (errno != ENOENT) {
+    return failWith(out, "Cannot write", destinationName, errno);
+  }
+
+  if (const auto failure = replaceWithCopy(source.get(), destinationPath, mode)) {
+    if (failure->side == ReplacementFailure::Side::source) {
+      return failWith(out, "Cannot read", sourceName, failure->error);
+    }
+    return failWith(out, "Cannot write", destinationName, failure->error);
+  }
+  out << copiedOne;
+  return 0;
+}
+
+}  // namespace
+
+int copyCommand(const std::vector<std::string>& arguments, std::ostream& out, const std::string& directory) {
+  for (const auto& argument : arguments) {
+    if (argument.starts_with('/')) {
+      out << "Invalid switch - " << argument << '\n';
+      return 1;
+    }
+  }
+  if (arguments.size() < 2) {
+    out << "Required parameter missing\n";
+    return 1;
+  }
+  if (arguments.size() > 2) {
+    out << "Too many parameters - " << arguments[2] << '\n';
+    return 1;
+  }
+  for (const auto& name : arguments) {
+    if (!isPlainName(name)) {
+      out << "Invalid path - " << name << '\n';
+      return 1;
+    }
+  }
+  return copyOne(arguments[0], arguments[1], out, directory);
+}
+
+}  // namespace svmenu::svcmd

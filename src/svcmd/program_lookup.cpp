@@ -1,0 +1,53 @@
+#include "svcmd/program_lookup.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <vector>
+
+#include "svcmd/dos_names.h"
+
+namespace svmenu::svcmd {
+
+namespace {
+
+constexpr std::array<std::string_view, 4> suffixes = {"", ".COM", ".EXE", ".BAT"};
+
+bool isRunnable(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+         faccessat(AT_FDCWD, path.c_str(), X_OK, AT_EACCESS) == 0;
+}
+
+std::vector<std::string> directoriesToSearch(const std::optional<std::string>& searchPath,
+                                             const std::string& currentDirectory) {
+  std::vector<std::string> directories{currentDirectory};
+  if (!searchPath) return directories;
+  std::string_view rest = *searchPath;
+  for (;;) {
+    const auto colon = rest.find(':');
+    const std::string_view component = rest.substr(0, colon);
+    if (!component.empty()) directories.emplace_back(component);
+    if (colon == std::string_view::npos) break;
+    rest.remove_prefix(colon + 1);
+  }
+  return directories;
+}
+
+}  // namespace
+
+std::optional<std::string> findProgram(std::string_view word, const std::optional<std::string>& searchPath,
+                                       const std::string& currentDirectory) {
+  if (word.empty() || word.find_first_of("/\\:") != std::string_view::npos) return std::nullopt;
+  for (const auto& directory : directoriesToSearch(searchPath, currentDirectory)) {
+    for (const auto suffix : suffixes) {
+      const std::string name = std::string(word) + std::string(suffix);
+      if (const auto entry = findEntry(directory, name, isRunnable)) return joinPath(directory, *entry);
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace svmenu::svcmd

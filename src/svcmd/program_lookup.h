@@ -1,0 +1,22 @@
+#pragma once
+// Finding the program a command word names, as DOS finds one: first in the
+// current directory, then in each directory of PATH in turn. In each
+// directory the word itself is tried, then the word followed by ".COM",
+// ".EXE" and ".BAT", each as a DOS name (exact first, else the one entry
+// equal ignoring case) among the regular files the user may execute.
+//
+// A word with '/', '\' or ':' names no program: only names are looked up,
+// never paths. An empty PATH component means the current directory, which
+// has been searched first already, so it adds nothing; an unset PATH leaves
+// the current directory alone.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace svmenu::svcmd {
+
+// The path to start, or nothing. `searchPath` is the value of PATH.
+std::optional<std::string> findProgram(std::string_view word, const std::optional<std::string>& searchPath,
+                                       const std::string& currentDirectory = ".");
+
+}  // namespace svmenu::svcmd

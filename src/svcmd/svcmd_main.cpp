@@ -1,0 +1,50 @@
+// svcmd: a DOS-style command interpreter for the menu's job commands.
+//
+//   svcmd /C COMMAND [ARGUMENT...]
+//
+// Runs one command line and ends with its status: the built-in COPY, or a
+// program found in the current directory or on PATH. No /C: usage, status 2.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <new>
+#include <string_view>
+#include <vector>
+
+#include "svcmd/command_line.h"
+#include "svcmd/interpreter.h"
+#include "svcmd/start_program.h"
+
+namespace {
+
+int run(int argc, char** argv) {
+  const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const auto line = svmenu::svcmd::commandLineFromArguments(arguments);
+  if (!line) {
+    std::cerr << svmenu::svcmd::usageText << std::flush;
+    return 2;
+  }
+  std::optional<std::string> searchPath;
+  if (const char* value = std::getenv("PATH")) searchPath = value;
+
+  const auto outcome = svmenu::svcmd::interpretLine(*line, std::cout, searchPath);
+  std::cout.flush();
+  if (const int* status = std::get_if<int>(&outcome)) return *status;
+
+  const auto& program = std::get<svmenu::svcmd::ProgramStart>(outcome);
+  const int error = svmenu::svcmd::startProgram(program);
+  std::cout << "Cannot run " << program.path << " - " << std::strerror(error) << '\n' << std::flush;
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fputs("Out of memory\n", stdout);
+    return 1;
+  }
+}

@@ -1,0 +1,215 @@
+// The demo drive's backup tool, driven as the menu drives it: svcmd copies a
+// setup file over STARTUP.SV in C:\SAVANTOR, then runs BACKUP or RESTORE
+// there, with standard input not a terminal (so the tool does not wait for
+// Enter). Each test works on its own copy of examples/drive-c.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "svcmd/child_process.h"
+#include "svcmd/scratch_directory.h"
+
+#ifdef SVCMD_BINARY
+
+namespace svmenu::svcmd {
+namespace {
+
+namespace fs = std::filesystem;
+using Tree = std::map<std::string, std::string>;
+
+class DemoTool : public ::testing::Test {
+protected:
+  void SetUp() override {
+    fs::copy(fs::path(SVMENU_SOURCE_DIR) / "examples/drive-c", drive(), fs::copy_options::recursive);
+    letTheClockPassTheData();
+  }
+
+  // A backup takes every file not older than its baseline, equal times
+  // included, and file times tick coarsely. Waiting until a new file's time
+  // is past every time under C:\DATA makes the next baseline strictly newer
+  // than the files as they stand, so that a test may say which files a
+  // later backup must leave out.
+  void letTheClockPassTheData() {
+    timespec newest{};
+    for (const auto& entry : fs::recursive_directory_iterator(drive() / "DATA")) {
+      struct stat st {};
+      ASSERT_EQ(lstat(entry.path().c_str(), &st), 0);
+      newest = std::max(newest, std::max(st.st_mtim, st.st_ctim, before), before);
+    }
+    const fs::path probe = scratch_ / "clock-probe";
+    for (int attempt = 0; attempt < 5000; ++attempt) {
+      fs::remove(probe);
+      testing::writeFile(probe, "");
+      struct stat st {};
+      ASSERT_EQ(stat(probe.c_str(), &st), 0);
+      if (before(newest, st.st_mtim)) return;
+      usleep(1000);
+    }
+    FAIL() << "the file system's clock does not move";
+  }
+
+  static bool before(const timespec& a, const timespec& b) {
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+  }
+
+  fs::path drive() const { return scratch_ / "drive-c"; }
+
+  testing::ChildResult command(const std::string& line) {
+    testing::ChildRun run;
+    run.arguments = {SVCMD_BINARY, "/C", line};
+    run.directory = drive() / "SAVANTOR";
+    return testing::runChild(run);
+  }
+
+  // The setup copy, then the tool; the tool's result.
+  testing::ChildResult job(const std::string& setupFile, const std::string& tool) {
+    const auto copy = command("COPY " + setupFile + " STARTUP.SV");
+    EXPECT_EQ(copy.out, "        1 file(s) copied\n");
+    const auto result = command(tool);
+    EXPECT_EQ(result.err, "") << tool << " with " << setupFile;
+    return result;
+  }
+
+  // The files an archive took, as the tool lists them ("    DATA/...").
+  static std::vector<std::string> listedFiles(const std::string& output) {
+    std::vector<std::string> files;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.starts_with("    DATA/")) files.push_back(line.substr(4));
+    }
+    return files;
+  }
+
+  timespec baselineTime() const {
+    struct stat st {};
+    EXPECT_EQ(stat((drive() / "BACKUPS/BASELINE").c_str(), &st), 0);
+    return st.st_mtim;
+  }
+
+  void change(const std::string& name, const std::string& content) { testing::writeFile(drive() / "DATA" / name, content); }
+
+  testing::ScratchDirectory scratch_;
+};
+
+bool operator==(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+TEST_F(DemoTool, FullThenIncrementalThenRestoreGivesBackTheLatestFiles) {
+  const Tree original = testing::treeOf(drive() / "DATA");
+
+  const auto full = job("FULL.SV", "BACKUP");
+  EXPECT_EQ(full.exitStatus(), 0) << full.out;
+  EXPECT_NE(full.out.find("C:\\BACKUPS\\0001-FULL.TAR (3 file(s))"), std::string::npos) << full.out;
+  EXPECT_EQ(listedFiles(full.out).size(), 3u);
+
+  change("LETTERS/MEMO.TXT", "The backup now runs at seven.\n");
+  change("NEW.TXT", "a file made after the full backup\n");
+  const auto incremental = job("INCR.SV", "backup");  // the tool's name in another case
+  EXPECT_EQ(incremental.exitStatus(), 0) << incremental.out;
+  EXPECT_NE(incremental.out.find("C:\\BACKUPS\\0002-INCR.TAR (2 file(s))"), std::string::npos) << incremental.out;
+  auto files = listedFiles(incremental.out);
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"DATA/LETTERS/MEMO.TXT", "DATA/NEW.TXT"}));
+
+  // Changed after the last backup: not in any archive, so not restored.
+  change("LATE.TXT", "too late for the backup\n");
+
+  ASSERT_FALSE(fs::exists(drive() / "RESTORED"));
+  const auto restore = job("RESTORE.SV", "RESTORE");
+  EXPECT_EQ(restore.exitStatus(), 0) << restore.out;
+  EXPECT_NE(restore.out.find("extracted C:\\BACKUPS\\0001-FULL.TAR\n  extracted C:\\BACKUPS\\0002-INCR.TAR\n"),
+            std::string::npos)
+      << restore.out;
+
+  Tree expected = testing::treeOf(drive() / "DATA");
+  expected.erase("LATE.TXT");
+  EXPECT_NE(expected, original);
+  EXPECT_EQ(testing::treeOf(drive() / "RESTORED/DATA"), expected);
+}
+
+TEST_F(DemoTool, DailyKeepsTheBaselineAndIncrementalMovesIt) {
+  ASSERT_EQ(job("FULL.SV", "BACKUP").exitStatus(), 0);
+  const timespec afterFull = baselineTime();
+
+  change("ACCOUNTS.CSV", "account,holder,balance\n1001,Miller,300.00\n");
+  const auto firstDaily = job("DAILY.SV", "BACKUP");
+  EXPECT_EQ(firstDaily.exitStatus(), 0) << firstDaily.out;
+  EXPECT_EQ(listedFiles(firstDaily.out), (std::vector<std::string>{"DATA/ACCOUNTS.CSV"}));
+  EXPECT_TRUE(baselineTime() == afterFull);
+
+  change("README.TXT", "read me again\n");
+  const auto secondDaily = job("DAILY.SV", "BACKUP");
+  auto files = listedFiles(secondDaily.out);
+  std::sort(files.begin(), files.end());
+  // Everything since the full backup, the first daily's change included.
+  EXPECT_EQ(files, (std::vector<std::string>{"DATA/ACCOUNTS.CSV", "DATA/README.TXT"}));
+  EXPECT_TRUE(baselineTime() == afterFull);
+
+  letTheClockPassTheData();
+  const auto incremental = job("INCR.SV", "BACKUP");
+  files = listedFiles(incremental.out);
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"DATA/ACCOUNTS.CSV", "DATA/README.TXT"}));
+  EXPECT_FALSE(baselineTime() == afterFull);
+
+  const auto thirdDaily = job("DAILY.SV", "BACKUP");
+  EXPECT_EQ(thirdDaily.exitStatus(), 0);
+  EXPECT_TRUE(listedFiles(thirdDaily.out).empty()) << thirdDaily.out;
+
+  // The chain, restored in order, ends with every archive's latest files.
+  ASSERT_EQ(job("RESTORE.SV", "RESTORE").exitStatus(), 0);
+  EXPECT_EQ(testing::treeOf(drive() / "RESTORED/DATA"), testing::treeOf(drive() / "DATA"));
+  Tree backups = testing::treeOf(drive() / "BACKUPS");
+  std::vector<std::string> archives;
+  for (const auto& [name, content] : backups) archives.push_back(name);
+  EXPECT_EQ(archives, (std::vector<std::string>{"0001-FULL.TAR", "0002-DAILY.TAR", "0003-DAILY.TAR", "0004-INCR.TAR",
+                                                "0005-DAILY.TAR", "BASELINE"}));
+}
+
+TEST_F(DemoTool, ANewFullBackupStartsANewChain) {
+  ASSERT_EQ(job("FULL.SV", "BACKUP").exitStatus(), 0);
+  change("OLD.TXT", "only in the first chain\n");
+  ASSERT_EQ(job("INCR.SV", "BACKUP").exitStatus(), 0);
+  fs::remove(drive() / "DATA/OLD.TXT");
+  ASSERT_EQ(job("FULL.SV", "BACKUP").exitStatus(), 0);
+  const auto restore = job("RESTORE.SV", "RESTORE");
+  EXPECT_EQ(restore.exitStatus(), 0);
+  EXPECT_EQ(restore.out.find("0001-FULL.TAR"), std::string::npos) << restore.out;
+  EXPECT_NE(restore.out.find("extracted C:\\BACKUPS\\0003-FULL.TAR"), std::string::npos) << restore.out;
+  EXPECT_EQ(testing::treeOf(drive() / "RESTORED/DATA"), testing::treeOf(drive() / "DATA"));
+}
+
+struct RefusalCase {
+  std::string setupFile;
+  std::string tool;
+  std::string message;
+};
+
+TEST_F(DemoTool, RefusesWhatItCannotDo) {
+  testing::writeFile(drive() / "SAVANTOR/ODD.SV", "MODE=SIDEWAYS\n");
+  const std::vector<RefusalCase> cases = {
+      {"INCR.SV", "BACKUP", "SAVANTOR BACKUP: there is no FULL backup yet; run a FULL backup first.\n"},
+      {"DAILY.SV", "BACKUP", "SAVANTOR BACKUP: there is no FULL backup yet; run a FULL backup first.\n"},
+      {"RESTORE.SV", "RESTORE", "SAVANTOR RESTORE: there is no FULL backup in C:\\BACKUPS to restore from.\n"},
+      {"RESTORE.SV", "BACKUP", "SAVANTOR BACKUP: STARTUP.SV asks for a restore; run RESTORE for that.\n"},
+      {"FULL.SV", "RESTORE", "SAVANTOR RESTORE: STARTUP.SV asks for a FULL backup; run BACKUP for that.\n"},
+      {"ODD.SV", "BACKUP", "SAVANTOR BACKUP: STARTUP.SV names no backup this tool knows (MODE=SIDEWAYS).\n"},
+  };
+  for (const auto& c : cases) {
+    const auto result = job(c.setupFile, c.tool);
+    EXPECT_EQ(result.exitStatus(), 1) << c.setupFile << " " << c.tool;
+    EXPECT_NE(result.out.find(c.message), std::string::npos) << result.out;
+    EXPECT_FALSE(fs::exists(drive() / "RESTORED")) << c.setupFile << " " << c.tool;
+    if (fs::exists(drive() / "BACKUPS")) {
+      EXPECT_TRUE(testing::treeOf(drive() / "BACKUPS").empty()) << c.setupFile << " " << c.tool;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace svmenu::svcmd
+
+#endif
