@@ -205,6 +205,15 @@ public:
     return exit_;
   }
 
+  // The program's end if it has come, without waiting.
+  std::optional<Exit> pollExit() {
+    pump(0ms);
+    int status = 0;
+    if (!exit_ && ::waitpid(pid_, &status, WNOHANG) == pid_)
+      exit_ = WIFSIGNALED(status) ? Exit{true, WTERMSIG(status)} : Exit{false, WEXITSTATUS(status)};
+    return exit_;
+  }
+
   bool waitForStop() {
     const auto end = Clock::now() + patience;
     while (Clock::now() < end) {
@@ -238,6 +247,20 @@ private:
   std::optional<Exit> exit_;
   std::string output_;
   testing::EmulatedTerminal screen_;
+};
+
+// A drive C with the tool's directory, and /bin/true as the command
+// interpreter: every job runs, and does nothing.
+class JobDrive {
+public:
+  JobDrive() : path_(std::filesystem::temp_directory_path() / ("svmenu-drive-" + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(path_ / "SAVANTOR");
+  }
+  ~JobDrive() { std::filesystem::remove_all(path_); }
+  std::vector<std::string> environment() const { return {"SVMENU_DRIVE_C=" + path_.string(), "COMSPEC=/bin/true"}; }
+
+private:
+  std::filesystem::path path_;
 };
 
 std::size_t count(const std::string& text, std::string_view what) {
@@ -328,9 +351,8 @@ TEST(PosixTerminal, AFatalErrorReportRestoresTheModeAndEndsWithStatus1) {
   std::optional<Exit> exit;
   for (int i = 0; i < 100 && !exit; ++i) {
     run.type("x");
-    run.waitFor([] { return false; }, 200ms);
-    int status = 0;
-    if (::waitpid(run.pid(), &status, WNOHANG | WNOWAIT) == run.pid()) exit = run.waitForExit();
+    run.waitFor([&] { return run.pollExit().has_value(); }, 200ms);
+    exit = run.pollExit();
   }
   std::filesystem::remove_all(drive);
   ASSERT_TRUE(exit) << run.output();
@@ -347,13 +369,14 @@ struct Redirected {
 class PosixTerminalRedirected : public ::testing::TestWithParam<Redirected> {};
 
 TEST_P(PosixTerminalRedirected, EndsWithStatus0AndLeavesTheTerminalAlone) {
-  SvmenuInPty run({std::string(GetParam().input), {}});
+  const JobDrive drive;
+  SvmenuInPty run({std::string(GetParam().input), drive.environment()});
   const auto exit = run.waitForExit();
   ASSERT_TRUE(exit) << run.output();
   EXPECT_FALSE(exit->signalled);
   EXPECT_EQ(exit->code, 0);
   EXPECT_TRUE(sameMode(run.mode(), run.modeBefore())) << describe(run.mode());
-  // Each byte is a key: "1" runs a job (its two bells), then "5" ends.
+  // Each byte is a key: "1" runs a job (two bells when it returns), "5" ends.
   EXPECT_EQ(count(run.output(), "\a"), GetParam().bells);
   // No question is asked of a terminal whose answer could not be read.
   EXPECT_EQ(run.output().find("\x1b[6n"), std::string::npos);
@@ -366,7 +389,8 @@ INSTANTIATE_TEST_SUITE_P(Inputs, PosixTerminalRedirected,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PosixTerminal, KeysTypedAheadAreKeptAndTakenOnePerPass) {
-  SvmenuInPty run;
+  const JobDrive drive;
+  SvmenuInPty run({std::nullopt, drive.environment()});
   run.type("15");  // before the program is even ready
   const auto exit = run.waitForExit();
   ASSERT_TRUE(exit) << run.output();
