@@ -2,9 +2,9 @@
 
 #include <langinfo.h>
 #include <locale.h>
-#include <strings.h>
 
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <string>
@@ -33,8 +33,26 @@ constexpr std::string_view highLookalikes =
 static_assert(lowLookalikes.size() == 32);
 static_assert(highLookalikes.size() == 129);
 
-bool isUtf8Name(const char* codeset) {
-  return strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0;
+bool isUtf8Name(std::string_view codeset) {
+  std::string folded;
+  for (const char c : codeset)
+    if (c != '-') folded.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+  return folded == "UTF8";
+}
+
+// The locale name the environment gives for LC_CTYPE, as setlocale reads it.
+std::string_view environmentLocale() {
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"})
+    if (const char* value = std::getenv(variable); value != nullptr && *value != '\0') return value;
+  return "C";
+}
+
+// A name of the form language_TERRITORY.codeset@modifier whose codeset says
+// UTF-8 (as terminal multiplexers also decide).
+bool namesUtf8(std::string_view name) {
+  const auto dot = name.find('.');
+  if (dot == std::string_view::npos) return false;
+  return isUtf8Name(name.substr(dot + 1, name.find('@', dot) - dot - 1));
 }
 
 }  // namespace
@@ -72,6 +90,10 @@ GlyphTable GlyphTable::ascii() {
 }
 
 GlyphTable GlyphTable::forLocale(const char* name) {
+  // A UTF-8 name is taken at its word: loading the locale only to read its
+  // codeset would cost a third of the program's memory.
+  if (namesUtf8(*name != '\0' ? std::string_view(name) : environmentLocale())) return utf8();
+
   // A private locale object: the process's locale (and every other user of
   // it) is not touched.
   const locale_t locale = ::newlocale(LC_CTYPE_MASK, name, static_cast<locale_t>(nullptr));

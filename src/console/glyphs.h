@@ -19,8 +19,9 @@ public:
   // Every code as its ASCII look-alike: no byte at or above 0x80.
   static GlyphTable ascii();
   // For the character set of the locale `name` ("" is the one the
-  // environment names, as setlocale(LC_CTYPE, "") would pick). The process's
-  // own locale is left as it is.
+  // environment names, as setlocale(LC_CTYPE, "") would pick): UTF-8 when
+  // the name says so, otherwise what the locale's own character set has.
+  // The process's own locale is left as it is.
   static GlyphTable forLocale(const char* name);
 
   std::string_view bytes(std::uint8_t code) const { return {entries_[code].bytes.data(), entries_[code].size}; }

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+#include <string>
+
 #include "console/cp437.h"
 
 namespace svmenu {
@@ -51,6 +55,30 @@ TEST(Glyphs, TheLocaleChoosesTheCharacterSet) {
 
   // A locale that does not exist: the safe choice.
   EXPECT_FALSE(GlyphTable::forLocale("xx_NOWHERE.none").isUtf8());
+  EXPECT_FALSE(GlyphTable::forLocale("xx_NOWHERE").isUtf8());
+}
+
+TEST(Glyphs, ANameThatSaysUtf8IsUtf8) {
+  for (const char* name : {"en_US.UTF-8", "en_US.utf8", "de_DE.UTF-8@euro", "C.UTF-8"})
+    EXPECT_TRUE(GlyphTable::forLocale(name).isUtf8()) << name;
+}
+
+TEST(Glyphs, TheEnvironmentNamesTheLocaleAsSetlocaleReadsIt) {
+  const auto keep = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::optional<std::string>(value) : std::nullopt;
+  };
+  const auto all = keep("LC_ALL"), ctype = keep("LC_CTYPE"), lang = keep("LANG");
+  ::setenv("LANG", "C.UTF-8", 1);
+  ::unsetenv("LC_CTYPE");
+  ::setenv("LC_ALL", "C", 1);
+  EXPECT_FALSE(GlyphTable::forLocale("").isUtf8());  // LC_ALL comes first
+  ::unsetenv("LC_ALL");
+  EXPECT_TRUE(GlyphTable::forLocale("").isUtf8());
+  ::setenv("LC_CTYPE", "POSIX", 1);
+  EXPECT_FALSE(GlyphTable::forLocale("").isUtf8());
+  for (const auto& [name, value] : {std::pair{"LC_ALL", all}, {"LC_CTYPE", ctype}, {"LANG", lang}})
+    value ? ::setenv(name, value->c_str(), 1) : ::unsetenv(name);
 }
 
 }  // namespace
