@@ -1,130 +1,343 @@
-// First cut of the terminal: a full repaint at each presentation, one byte
-// per key. To be replaced by the diffing presenter and the key decoder.
 #include "console/posix_terminal.h"
 
-#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <string>
-#include <thread>
+#include <deque>
+#include <string_view>
+#include <utility>
 
+#include "console/fault_guard.h"
+#include "console/glyphs.h"
+#include "console/key_decoder.h"
+#include "console/output.h"
+#include "console/presenter.h"
 #include "console/program_end.h"
+#include "console/signal_watch.h"
+#include "console/terminal_features.h"
+#include "console/terminal_mode.h"
+#include "console/terminal_size.h"
 
 namespace svmenu {
 
-struct PosixTerminal::State {
-  bool inputIsTerminal = false;
-  bool outputIsTerminal = false;
-  bool raw = false;
-  termios saved{};
-};
-
 namespace {
 
-void writeAll(const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR || errno == EAGAIN) continue;
-      return;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-}
+using Clock = std::chrono::steady_clock;
+using Wake = SignalWatch::Wake;
 
-constexpr int ansiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+// How long takeBack waits for the terminal to say where a child left the
+// cursor. A terminal that answers does so in a few milliseconds; one that
+// never answers must not hold the menu up.
+constexpr std::chrono::milliseconds cursorReportWait{200};
 
-std::string frame(const Screen& screen) {
-  std::string out = "\x1b[?25l\x1b[H";
-  int pen = -1;
-  for (int r = 1; r <= screenRows; ++r) {
-    out += "\x1b[" + std::to_string(r) + ";1H";
-    for (int c = 1; c <= screenColumns; ++c) {
-      const Cell& cell = screen.cell(r, c);
-      if (cell.attribute != pen) {
-        pen = cell.attribute;
-        const int fg = foregroundOf(cell.attribute);
-        out += "\x1b[0;" + std::to_string((fg >= 8 ? 90 : 30) + ansiColour[fg & 7]) + ";" +
-               std::to_string(40 + ansiColour[backgroundOf(cell.attribute)]) +
-               (blinks(cell.attribute) ? ";5m" : "m");
-      }
-      const char g = static_cast<char>(cell.glyph);
-      out += (cell.glyph >= 32 && cell.glyph < 127) ? g : '#';
-    }
-  }
-  const Position at = screen.cursor();
-  out += "\x1b[" + std::to_string(at.row) + ";" + std::to_string(at.column) + "H";
-  return out;
-}
+constexpr std::string_view hideCursor = "\x1b[?25l";
+constexpr std::string_view showCursor = "\x1b[?25h";
+constexpr std::string_view pasteOn = "\x1b[?2004h";
+constexpr std::string_view pasteOff = "\x1b[?2004l";
+constexpr std::string_view askCursorPosition = "\x1b[6n";
+// What a fault leaves: default colours, paste off, the cursor shown.
+constexpr std::string_view faultReset = "\x1b[0m\x1b[?2004l\x1b[?25h";
+
+void send(std::string_view bytes) { writeAll(STDOUT_FILENO, bytes); }
 
 }  // namespace
 
-PosixTerminal::PosixTerminal() : state_(std::make_unique<State>()) {
-  state_->inputIsTerminal = ::isatty(STDIN_FILENO) == 1;
-  state_->outputIsTerminal = ::isatty(STDOUT_FILENO) == 1;
-  if (state_->inputIsTerminal && ::tcgetattr(STDIN_FILENO, &state_->saved) == 0) {
-    termios raw = state_->saved;
-    ::cfmakeraw(&raw);
-    raw.c_oflag |= OPOST;
-    state_->raw = ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw) == 0;
+struct PosixTerminal::State {
+  State();
+
+  bool showsPicture() const { return !size || holdsScreen(*size); }
+  bool readSize();
+  void appendMenuModes(std::string& out);
+  void appendPicture(const Screen& screen, std::string& out);
+  void repaint();
+  void serviceSignals();
+  void suspend();
+  void resume();
+  void readByte();
+  void handle(const DecoderStep& step);
+  void timeOutUnit();
+
+  const bool inputIsTerminal;
+  const bool outputIsTerminal;
+  // Bracketed paste and the cursor report need a terminal at both ends.
+  const bool bothTerminals;
+  // Declared first, so the signals are blocked and the fault handlers in
+  // place before the mode changes, and given back after it is restored.
+  SignalWatch signals;
+  FaultGuard faults;
+  TerminalMode mode{STDIN_FILENO};
+  std::optional<TerminalSize> size;
+  Presenter presenter;
+  KeyDecoder decoder;
+  std::deque<std::string> keys;
+  std::optional<Clock::time_point> unitDeadline;
+  std::optional<Position> cursorReport;
+  std::optional<Screen> shown;  // the screen last presented, for repaints while waiting
+  bool menuModes = false;       // cursor hidden (and paste on) sent
+  bool noticeShown = false;
+  bool inputEnded = false;
+  bool finished = false;
+};
+
+PosixTerminal::State::State()
+    : inputIsTerminal(::isatty(STDIN_FILENO) == 1),
+      outputIsTerminal(::isatty(STDOUT_FILENO) == 1),
+      bothTerminals(inputIsTerminal && outputIsTerminal),
+      size(outputIsTerminal ? terminalSize(STDOUT_FILENO) : std::nullopt),
+      presenter(GlyphTable::forLocale(""), terminalFeatures(),
+                size && holdsScreen(*size) ? size->rows : screenRows,
+                size && holdsScreen(*size) ? size->columns : screenColumns) {
+  faults.arm(inputIsTerminal ? STDIN_FILENO : -1, mode.saved(), STDOUT_FILENO, faultReset);
+  mode.enterRaw();
+}
+
+// True when the size changed; the terminal's contents are then unknown (a
+// terminal may reflow or clear them).
+bool PosixTerminal::State::readSize() {
+  const std::optional<TerminalSize> now = outputIsTerminal ? terminalSize(STDOUT_FILENO) : std::nullopt;
+  if (now == size) return false;
+  size = now;
+  noticeShown = false;
+  if (showsPicture())
+    presenter.resize(size ? size->rows : screenRows, size ? size->columns : screenColumns);
+  else
+    presenter.forget();
+  return true;
+}
+
+void PosixTerminal::State::appendMenuModes(std::string& out) {
+  out += hideCursor;
+  if (bothTerminals) out += pasteOn;
+  menuModes = true;
+}
+
+void PosixTerminal::State::appendPicture(const Screen& screen, std::string& out) {
+  if (showsPicture()) {
+    presenter.present(screen, out);
+  } else if (!noticeShown) {
+    out += enlargeNotice(*size);
+    presenter.forget();
+    noticeShown = true;
   }
 }
 
-PosixTerminal::~PosixTerminal() {
-  if (state_->raw) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &state_->saved);
+void PosixTerminal::State::repaint() {
+  if (!shown) return;
+  std::string out;
+  appendPicture(*shown, out);
+  send(out);
 }
 
-void PosixTerminal::present(const Screen& screen) { writeAll(frame(screen)); }
+void PosixTerminal::State::serviceSignals() {
+  if (const int signal = signals.terminationSignal()) throw ProgramEnd{128 + signal};
+  if (signals.takeStop()) suspend();
+  if (signals.takeContinue()) resume();  // stopped by SIGSTOP, which cannot be caught
+  if (signals.takeResize() && readSize()) repaint();
+}
+
+void PosixTerminal::State::suspend() {
+  std::string out;
+  presenter.resetPen(out);
+  if (bothTerminals) out += pasteOff;
+  out += showCursor;
+  menuModes = false;
+  send(out);
+  mode.restore();
+  signals.stopHere();
+  resume();
+}
+
+void PosixTerminal::State::resume() {
+  mode.enterRaw();
+  readSize();
+  presenter.forget();
+  noticeShown = false;
+  std::string out;
+  appendMenuModes(out);
+  if (shown) appendPicture(*shown, out);
+  send(out);
+}
+
+void PosixTerminal::State::handle(const DecoderStep& step) {
+  if (step.kind == DecoderStep::Kind::key) keys.push_back(step.key);
+  if (step.kind == DecoderStep::Kind::cursorReport) cursorReport = step.report;
+  // The rest of a unit has escapeTimeout from its last byte to come.
+  if (decoder.midUnit())
+    unitDeadline = Clock::now() + escapeTimeout;
+  else
+    unitDeadline.reset();
+}
+
+void PosixTerminal::State::timeOutUnit() {
+  if (unitDeadline && Clock::now() >= *unitDeadline) handle(decoder.timeout());
+}
+
+// One byte, never more: what follows the key the program asked for stays in
+// standard input, for the next key or for a child.
+void PosixTerminal::State::readByte() {
+  unsigned char byte = 0;
+  const ssize_t got = ::read(STDIN_FILENO, &byte, 1);
+  if (got == 1) {
+    if (inputIsTerminal)
+      handle(decoder.push(byte));
+    else
+      keys.emplace_back(1, static_cast<char>(byte));
+    return;
+  }
+  if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return;
+  // The end of the input, or an error that ends it (a terminal that hung
+  // up): an unfinished unit is decided first, as if its time had run out.
+  if (decoder.midUnit()) handle(decoder.timeout());
+  inputEnded = true;
+}
+
+PosixTerminal::PosixTerminal() : state_(std::make_unique<State>()) {}
+
+PosixTerminal::~PosixTerminal() {
+  State& s = *state_;
+  if (s.finished) return;
+  std::string out = "\x1b[0m";
+  if (s.bothTerminals) out += pasteOff;
+  out += showCursor;
+  if (s.menuModes) send(out);
+  s.mode.restore();
+  s.faults.disarm();
+}
+
+void PosixTerminal::present(const Screen& screen) {
+  State& s = *state_;
+  if (s.finished) return;
+  s.shown = screen;
+  std::string out;
+  if (!s.menuModes) s.appendMenuModes(out);
+  s.appendPicture(screen, out);
+  send(out);
+}
 
 std::string PosixTerminal::readKey(KeyWait wait) {
-  pollfd fd{STDIN_FILENO, POLLIN, 0};
+  State& s = *state_;
   for (;;) {
-    const int ready = ::poll(&fd, 1, wait == KeyWait::yes ? -1 : 0);
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) return "";
-    char byte;
-    const ssize_t n = ::read(STDIN_FILENO, &byte, 1);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) throw ProgramEnd{0};
-    return std::string(1, byte);
+    if (!s.keys.empty()) {
+      std::string key = std::move(s.keys.front());
+      s.keys.pop_front();
+      return key;
+    }
+    s.serviceSignals();
+    if (s.inputEnded) {
+      // A hangup's SIGHUP outranks the end of input it causes.
+      s.signals.wait(-1, Clock::now());
+      s.serviceSignals();
+      throw ProgramEnd{0};
+    }
+    std::optional<Clock::time_point> deadline = s.unitDeadline;
+    if (!deadline && wait == KeyWait::no) deadline = Clock::now();
+    switch (s.signals.wait(STDIN_FILENO, deadline)) {
+      case Wake::input:
+        s.readByte();
+        break;
+      case Wake::timeout:
+        if (s.unitDeadline)
+          s.timeOutUnit();
+        else if (wait == KeyWait::no)
+          return "";
+        break;
+      case Wake::signal:
+        break;
+    }
   }
 }
 
 void PosixTerminal::discardPendingKeys() {
-  if (state_->inputIsTerminal) ::tcflush(STDIN_FILENO, TCIFLUSH);
+  State& s = *state_;
+  s.keys.clear();
+  s.decoder = KeyDecoder{};
+  s.unitDeadline.reset();
+  if (s.inputIsTerminal) ::tcflush(STDIN_FILENO, TCIFLUSH);
 }
 
-void PosixTerminal::bell() { writeAll("\a"); }
+void PosixTerminal::bell() { send("\a"); }
 
-bool PosixTerminal::interactive() const { return state_->inputIsTerminal && state_->outputIsTerminal; }
+bool PosixTerminal::interactive() const { return state_->bothTerminals; }
 
-void PosixTerminal::pause(std::chrono::milliseconds length) { std::this_thread::sleep_for(length); }
+void PosixTerminal::pause(std::chrono::milliseconds length) {
+  State& s = *state_;
+  const auto end = Clock::now() + length;
+  for (;;) {
+    s.serviceSignals();
+    if (Clock::now() >= end) return;
+    s.signals.wait(-1, end);  // signals only: keys typed now stay queued
+  }
+}
 
 void PosixTerminal::handOver(const Screen& screen) {
-  present(screen);
-  writeAll("\x1b[?25h");
-  if (state_->raw) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &state_->saved);
+  State& s = *state_;
+  if (s.finished) return;
+  s.shown = screen;
+  std::string out;
+  s.appendPicture(screen, out);
+  // The child's first output appears at the cursor, in the menu's colours.
+  s.presenter.setPen(screen.attribute(), out);
+  if (s.bothTerminals) out += pasteOff;
+  out += showCursor;
+  s.menuModes = false;
+  send(out);
+  s.mode.restore();
 }
 
 std::optional<Position> PosixTerminal::takeBack() {
-  if (state_->raw) {
-    termios raw = state_->saved;
-    ::cfmakeraw(&raw);
-    raw.c_oflag |= OPOST;
-    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
+  State& s = *state_;
+  try {
+    // The mode is set without flushing input: keys typed while the child ran
+    // and not read by it stay queued for the menu, as in the PC's keyboard
+    // buffer.
+    s.mode.enterRaw();
+    s.readSize();
+    s.presenter.forget();
+    s.noticeShown = false;
+    std::string out;
+    s.appendMenuModes(out);
+    const bool ask = s.bothTerminals && !s.inputEnded;
+    if (ask) out += askCursorPosition;
+    send(out);
+    if (!ask) return std::nullopt;
+
+    // Keys that come before the report are queued, not lost.
+    s.cursorReport.reset();
+    s.decoder.expectCursorReport(true);
+    const auto limit = Clock::now() + cursorReportWait;
+    while (!s.cursorReport && !s.inputEnded && Clock::now() < limit) {
+      auto deadline = limit;
+      if (s.unitDeadline && *s.unitDeadline < deadline) deadline = *s.unitDeadline;
+      const Wake wake = s.signals.wait(STDIN_FILENO, deadline);
+      if (wake == Wake::input) s.readByte();
+      if (wake == Wake::timeout) s.timeOutUnit();
+      // A signal is acted on at the next wait for a key.
+    }
+    s.decoder.expectCursorReport(false);
+    return std::exchange(s.cursorReport, std::nullopt);
+  } catch (...) {
+    s.decoder.expectCursorReport(false);
+    return std::nullopt;
   }
-  writeAll("\x1b[?25l");
-  return std::nullopt;
 }
 
 void PosixTerminal::finish(const Screen& screen) {
-  present(screen);
-  writeAll("\x1b[0m\x1b[?25h");
-  if (state_->raw) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &state_->saved);
-  state_->raw = false;
+  State& s = *state_;
+  if (s.finished) return;
+  s.finished = true;
+  try {
+    std::string out;
+    s.appendPicture(screen, out);
+    s.presenter.resetPen(out);
+    if (s.bothTerminals) out += pasteOff;
+    out += showCursor;
+    send(out);
+  } catch (...) {
+    // Out of memory at the very end: the mode is still restored below.
+  }
+  s.mode.restore();
+  s.faults.disarm();
 }
 
 }  // namespace svmenu

@@ -1,5 +1,19 @@
 #pragma once
-// The real terminal behind the console: standard output and standard input.
+// The real terminal behind the console: the screen goes to standard output,
+// keys come from standard input.
+//
+// On a terminal the keyboard is read in raw mode, byte by byte through the
+// key decoder, with bracketed paste on and the cursor hidden; the user's mode
+// is restored at the end, for a child, while suspended and after a fault.
+// From anything else (a pipe, a file) each byte is a key, and its end ends the
+// program with status 0. Frames are written to standard output whatever it is;
+// questions to the terminal (the cursor position) are asked only when both
+// standard input and standard output are terminals.
+//
+// Signals (see signal_watch.h): SIGTERM, SIGHUP, SIGINT, SIGQUIT and SIGPIPE
+// end the program with status 128 + the signal, thrown as ProgramEnd out of
+// the wait they interrupt; SIGTSTP restores the terminal and stops, and the
+// resume takes it back and repaints; SIGWINCH repaints at the new size.
 #include <memory>
 
 #include "console/terminal.h"
