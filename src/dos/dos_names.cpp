@@ -22,13 +22,6 @@ bool usableComponent(std::string_view name) {
          name.find('\0') == std::string_view::npos;
 }
 
-std::string entryPath(const std::string& directory, std::string_view name) {
-  std::string path = directory;
-  if (path.empty() || path.back() != '/') path += '/';
-  path += name;
-  return path;
-}
-
 }  // namespace
 
 bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
@@ -39,15 +32,26 @@ bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-EntryLookup lookUpEntry(const std::string& directory, std::string_view name) {
-  if (!usableComponent(name)) return {LookupStatus::notFound, {}};
+std::string entryPath(const std::string& directory, std::string_view name) {
+  std::string path = directory;
+  if (!path.empty() && path.back() != '/') path += '/';
+  path += name;
+  return path;
+}
 
-  // The exact name first: any kind of entry, a dangling link included, is
-  // the entry that name means.
+EntryLookup lookUpEntry(const std::string& directory, std::string_view name, const EntryFilter& counts,
+                        UnreachableExactName unreachable) {
+  if (!usableComponent(name)) return {LookupStatus::notFound, {}};
+  const auto accepted = [&](const std::string& path) { return !counts || counts(path); };
+
+  const std::string exactPath = entryPath(directory, name);
   struct stat info {};
-  if (::lstat(entryPath(directory, name).c_str(), &info) == 0) return {LookupStatus::found, std::string(name)};
-  if (errno == EACCES) return {LookupStatus::accessDenied, {}};
-  if (errno != ENOENT) return {LookupStatus::notFound, {}};  // ENOTDIR, ENAMETOOLONG, ELOOP, ...
+  if (::lstat(exactPath.c_str(), &info) == 0) {
+    if (accepted(exactPath)) return {LookupStatus::found, std::string(name)};
+  } else if (errno != ENOENT && unreachable == UnreachableExactName::endsLookup) {
+    // EACCES: the directory may not be searched; ENOTDIR, ENAMETOOLONG, ELOOP, ...: no such entry.
+    return {errno == EACCES ? LookupStatus::accessDenied : LookupStatus::notFound, {}};
+  }
 
   const DirectoryHandle handle(::opendir(directory.c_str()));
   if (!handle) return {errno == EACCES ? LookupStatus::accessDenied : LookupStatus::notFound, {}};
@@ -55,11 +59,11 @@ EntryLookup lookUpEntry(const std::string& directory, std::string_view name) {
   int matches = 0;
   while (const dirent* entry = ::readdir(handle.get())) {
     const std::string_view entryName = entry->d_name;
-    if (entryName == "." || entryName == "..") continue;
-    if (equalIgnoringAsciiCase(entryName, name)) {
-      if (++matches > 1) return {LookupStatus::notFound, {}};
-      match = entryName;
-    }
+    // The exact name has had its turn.
+    if (entryName == "." || entryName == ".." || entryName == name) continue;
+    if (!equalIgnoringAsciiCase(entryName, name) || !accepted(entryPath(directory, entryName))) continue;
+    if (++matches > 1) return {LookupStatus::notFound, {}};
+    match = entryName;
   }
   if (matches == 0) return {LookupStatus::notFound, {}};
   return {LookupStatus::found, match};

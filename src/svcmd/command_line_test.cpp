@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/host_fixture.h"
 #include "svcmd/child_process.h"
-#include "svcmd/scratch_directory.h"
 
 namespace svmenu::svcmd {
 namespace {
@@ -59,7 +59,7 @@ struct UsageCase {
 };
 
 TEST(CommandLine, WithoutTheSwitchPrintsUsageAndExitsTwo) {
-  testing::ScratchDirectory scratch;
+  testing::TempDirectory scratch;
   const std::vector<UsageCase> cases = {
       {{}, 2, true},
       {{"COPY", "A", "B"}, 2, true},

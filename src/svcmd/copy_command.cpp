@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "svcmd/dos_names.h"
+#include "dos/dos_names.h"
 #include "svcmd/file_descriptor.h"
 #include "svcmd/file_replacement.h"
 
@@ -44,12 +44,18 @@ int copyOne(const std::string& sourceName, const std::string& destinationName, s
     out << "File not found - " << sourceName << '\n' << copiedNone;
     return 1;
   };
+  // In a directory that may be read but not searched, an exact name is passed
+  // over and another entry equal to it ignoring case is still taken; opening
+  // it then fails.
+  const auto lookUp = [&](const std::string& name) {
+    return lookUpEntry(directory, name, {}, UnreachableExactName::isPassedOver);
+  };
 
-  const auto sourceEntry = findEntry(directory, sourceName);
-  if (!sourceEntry) return notFound();
+  const EntryLookup sourceEntry = lookUp(sourceName);
+  if (sourceEntry.status != LookupStatus::found) return notFound();
   // O_NONBLOCK: a FIFO or a device must not hang the copy before it is refused.
   FileDescriptor source(
-      open(joinPath(directory, *sourceEntry).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+      open(entryPath(directory, sourceEntry.name).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (!source) {
     if (errno == ENOENT) return notFound();  // a dangling link
     return failWith(out, "Cannot read", sourceName, errno);
@@ -61,8 +67,9 @@ int copyOne(const std::string& sourceName, const std::string& destinationName, s
   const int flags = fcntl(source.get(), F_GETFL);
   if (flags >= 0) fcntl(source.get(), F_SETFL, flags & ~O_NONBLOCK);
 
-  const std::string destinationEntry = findEntry(directory, destinationName).value_or(destinationName);
-  const std::string destinationPath = joinPath(directory, destinationEntry);
+  const EntryLookup destinationEntry = lookUp(destinationName);
+  const std::string destinationPath = entryPath(
+      directory, destinationEntry.status == LookupStatus::found ? destinationEntry.name : destinationName);
   mode_t mode = sourceStat.st_mode & 0777 & ~currentUmask();
   struct stat destinationStat {};
   if (lstat(destinationPath.c_str(), &destinationStat) == 0) {

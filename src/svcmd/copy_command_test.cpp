@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/host_fixture.h"
 #include "svcmd/child_process.h"
-#include "svcmd/scratch_directory.h"
 
 #ifdef SVCMD_BINARY
 
@@ -145,7 +145,7 @@ TEST(Copy, CasesOfNamesReportsAndFailures) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);
-    testing::ScratchDirectory scratch;
+    testing::TempDirectory scratch;
     layOut(scratch.path(), c.before);
     const auto result = runSvcmd(scratch.path(), c.line);
     EXPECT_EQ(result.out, c.out);
@@ -156,7 +156,7 @@ TEST(Copy, CasesOfNamesReportsAndFailures) {
 }
 
 TEST(Copy, ReplacesTheDestinationAsAWhole) {
-  testing::ScratchDirectory scratch;
+  testing::TempDirectory scratch;
   testing::writeFile(scratch / "INCR.SV", "MODE=INCREMENTAL\n");
   testing::writeFile(scratch / "STARTUP.SV", "MODE=FULL\n");
   struct stat before {};
@@ -181,7 +181,7 @@ TEST(Copy, ReplacesTheDestinationAsAWhole) {
 }
 
 TEST(Copy, KeepsTheDestinationsPermissionsElseTakesTheSources) {
-  testing::ScratchDirectory scratch;
+  testing::TempDirectory scratch;
   testing::writeFile(scratch / "FULL.SV", "full", 0775);
   testing::writeFile(scratch / "STARTUP.SV", "old", 0600);
   ASSERT_EQ(runSvcmd(scratch.path(), "COPY FULL.SV STARTUP.SV").exitStatus(), 0);
@@ -194,7 +194,7 @@ TEST(Copy, KeepsTheDestinationsPermissionsElseTakesTheSources) {
 }
 
 TEST(Copy, AFailedWriteLeavesTheOldDestinationAndNoTemporaryFile) {
-  testing::ScratchDirectory scratch;
+  testing::TempDirectory scratch;
   const std::string source(16 * 1024, 's');
   testing::writeFile(scratch / "FULL.SV", source);
   testing::writeFile(scratch / "STARTUP.SV", "old");
@@ -207,7 +207,7 @@ TEST(Copy, AFailedWriteLeavesTheOldDestinationAndNoTemporaryFile) {
 }
 
 TEST(Copy, AFifoIsRefusedWithoutWaitingForAWriter) {
-  testing::ScratchDirectory scratch;
+  testing::TempDirectory scratch;
   ASSERT_EQ(mkfifo((scratch / "FULL.SV").c_str(), 0644), 0);
   testing::writeFile(scratch / "STARTUP.SV", "old");
   const auto result = runSvcmd(scratch.path(), "COPY FULL.SV STARTUP.SV");
@@ -220,7 +220,7 @@ TEST(Copy, AFifoIsRefusedWithoutWaitingForAWriter) {
 TEST(Copy, PermissionFailuresLeaveEverythingAsItWas) {
   if (geteuid() == 0) GTEST_SKIP() << "root reads and writes past permission bits";
   {
-    testing::ScratchDirectory scratch;
+    testing::TempDirectory scratch;
     testing::writeFile(scratch / "FULL.SV", "full", 0000);
     testing::writeFile(scratch / "STARTUP.SV", "old");
     const auto result = runSvcmd(scratch.path(), "COPY FULL.SV STARTUP.SV");
@@ -229,7 +229,7 @@ TEST(Copy, PermissionFailuresLeaveEverythingAsItWas) {
     EXPECT_EQ(testing::readFile(scratch / "STARTUP.SV"), "old");
   }
   {
-    testing::ScratchDirectory scratch;
+    testing::TempDirectory scratch;
     testing::writeFile(scratch / "FULL.SV", "full");
     testing::writeFile(scratch / "STARTUP.SV", "old");
     chmod(scratch.path().c_str(), 0555);

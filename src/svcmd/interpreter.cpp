@@ -1,8 +1,8 @@
 #include "svcmd/interpreter.h"
 
+#include "dos/dos_names.h"
 #include "svcmd/command_line.h"
 #include "svcmd/copy_command.h"
-#include "svcmd/dos_names.h"
 #include "svcmd/program_lookup.h"
 
 namespace svmenu::svcmd {
@@ -10,7 +10,7 @@ namespace svmenu::svcmd {
 Outcome interpretLine(std::string_view line, std::ostream& out, const std::optional<std::string>& searchPath) {
   std::vector<std::string> words = splitWords(line);
   if (words.empty()) return 0;
-  if (equalsIgnoringCase(words[0], "COPY")) {
+  if (equalIgnoringAsciiCase(words[0], "COPY")) {
     return copyCommand(std::vector<std::string>(words.begin() + 1, words.end()), out);
   }
   auto path = findProgram(words[0], searchPath);

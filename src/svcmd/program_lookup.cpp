@@ -7,7 +7,7 @@
 #include <array>
 #include <vector>
 
-#include "svcmd/dos_names.h"
+#include "dos/dos_names.h"
 
 namespace svmenu::svcmd {
 
@@ -44,7 +44,8 @@ std::optional<std::string> findProgram(std::string_view word, const std::optiona
   for (const auto& directory : directoriesToSearch(searchPath, currentDirectory)) {
     for (const auto suffix : suffixes) {
       const std::string name = std::string(word) + std::string(suffix);
-      if (const auto entry = findEntry(directory, name, isRunnable)) return joinPath(directory, *entry);
+      const EntryLookup entry = lookUpEntry(directory, name, isRunnable);
+      if (entry.status == LookupStatus::found) return entryPath(directory, entry.name);
     }
   }
   return std::nullopt;

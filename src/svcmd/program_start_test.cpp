@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "support/host_fixture.h"
 #include "svcmd/child_process.h"
 #include "svcmd/program_lookup.h"
-#include "svcmd/scratch_directory.h"
 
 namespace svmenu::svcmd {
 namespace {
@@ -58,7 +58,7 @@ TEST(ProgramLookup, CurrentDirectoryThenPathWithSuffixesInOrder) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);
-    testing::ScratchDirectory scratch;
+    testing::TempDirectory scratch;
     for (const auto& place : {"cwd", "bin1", "bin2"}) fs::create_directories(scratch / place);
     for (std::string program : c.programs) {
       const bool runnable = !program.ends_with('!');
@@ -77,7 +77,7 @@ TEST(ProgramLookup, CurrentDirectoryThenPathWithSuffixesInOrder) {
 }
 
 TEST(ProgramLookup, DirectoriesAndMissingPathEntriesAreNoPrograms) {
-  testing::ScratchDirectory scratch;
+  testing::TempDirectory scratch;
   fs::create_directories(scratch / "cwd/TOOL");
   fs::create_directories(scratch / "bin");
   standIn(scratch / "bin/TOOL.COM", "bin");
@@ -102,7 +102,7 @@ testing::ChildResult runSvcmd(const fs::path& directory, std::vector<std::string
 }
 
 TEST(ProgramStart, TheCurrentDirectoryComesBeforePath) {
-  testing::ScratchDirectory scratch;
+  testing::TempDirectory scratch;
   standIn(scratch / "tool/backup.bat", "in the tool directory");
   standIn(scratch / "bin/BACKUP", "on PATH");
   const auto result = runSvcmd(scratch / "tool", {"BACKUP"}, (scratch / "bin").string());
@@ -111,7 +111,7 @@ TEST(ProgramStart, TheCurrentDirectoryComesBeforePath) {
 }
 
 TEST(ProgramStart, EmptyPathComponentsAddNothing) {
-  testing::ScratchDirectory scratch;
+  testing::TempDirectory scratch;
   fs::create_directories(scratch / "tool");
   standIn(scratch / "bin/TOOL", "on PATH");
   const auto result = runSvcmd(scratch / "tool", {"tool"}, "::" + (scratch / "bin").string() + ":");
@@ -119,7 +119,7 @@ TEST(ProgramStart, EmptyPathComponentsAddNothing) {
 }
 
 TEST(ProgramStart, WordsArriveLiterallyAsArguments) {
-  testing::ScratchDirectory scratch;
+  testing::TempDirectory scratch;
   standIn(scratch / "ARGS", "ARGS");
   const auto result = runSvcmd(scratch.path(),
                                {"args ; $(echo hi) * \"a b\" 'c' | tee x > y && `id` $HOME %PATH% \\n"},
@@ -129,11 +129,11 @@ TEST(ProgramStart, WordsArriveLiterallyAsArguments) {
             "[$HOME]\n[%PATH%]\n[\\n]\n");
   EXPECT_EQ(result.exitStatus(), 0);
   // No redirection happened, and no word was expanded against the directory.
-  EXPECT_EQ(testing::treeOf(scratch.path()), (std::map<std::string, std::string>{{"ARGS", testing::readFile(scratch / "ARGS")}}));
+  EXPECT_EQ(testing::treeOf(scratch.path()), (std::map<std::string, std::string>{{"ARGS", testing::readFile(scratch / "ARGS").value()}}));
 }
 
 TEST(ProgramStart, ArgumentsAfterTheSwitchAreJoinedThenSplit) {
-  testing::ScratchDirectory scratch;
+  testing::TempDirectory scratch;
   standIn(scratch / "ARGS", "ARGS");
   const auto result = runSvcmd(scratch.path(), {"ARGS", "one", "two  three", "$(id)"}, std::nullopt);
   EXPECT_EQ(result.out, "ARGS\n[one]\n[two]\n[three]\n[$(id)]\n");
@@ -155,7 +155,7 @@ TEST(ProgramStart, TheProgramsEndIsPassedOn) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.body);
-    testing::ScratchDirectory scratch;
+    testing::TempDirectory scratch;
     testing::writeFile(scratch / "JOB", "#!/bin/sh\n" + c.body + "\n", 0755);
     const auto result = runSvcmd(scratch.path(), {"JOB"}, std::nullopt);
     // svcmd becomes the program, so the menu sees its own end: a status, or
@@ -169,7 +169,7 @@ TEST(ProgramStart, TheProgramsEndIsPassedOn) {
 }
 
 TEST(ProgramStart, NothingFoundIsABadCommand) {
-  testing::ScratchDirectory scratch;
+  testing::TempDirectory scratch;
   standIn(scratch / "sub/TOOL", "sub");
   for (const std::string word : {"TOOL", "sub/TOOL", "SUB\\TOOL", "C:\\SUB\\TOOL", "sub"}) {
     const auto result = runSvcmd(scratch.path(), {word + " argument"}, (scratch / "nothing").string());
@@ -180,7 +180,7 @@ TEST(ProgramStart, NothingFoundIsABadCommand) {
 }
 
 TEST(ProgramStart, AFileTheHostCannotRunIsReportedNotHandedToAShell) {
-  testing::ScratchDirectory scratch;
+  testing::TempDirectory scratch;
   testing::writeFile(scratch / "JOB.BAT", "echo this would need a shell > ran\n", 0755);
   const auto result = runSvcmd(scratch.path(), {"JOB"}, std::nullopt);
   EXPECT_EQ(result.out, "Cannot run ./JOB.BAT - Exec format error\n");
@@ -189,7 +189,7 @@ TEST(ProgramStart, AFileTheHostCannotRunIsReportedNotHandedToAShell) {
 }
 
 TEST(ProgramStart, CopyIsBuiltInEvenWhenAProgramHasItsName) {
-  testing::ScratchDirectory scratch;
+  testing::TempDirectory scratch;
   standIn(scratch / "COPY", "a program");
   testing::writeFile(scratch / "FULL.SV", "full");
   const auto result = runSvcmd(scratch.path(), {"COPY FULL.SV STARTUP.SV"}, std::nullopt);
@@ -198,7 +198,7 @@ TEST(ProgramStart, CopyIsBuiltInEvenWhenAProgramHasItsName) {
 }
 
 TEST(ProgramStart, TheEnvironmentIsPassedOn) {
-  testing::ScratchDirectory scratch;
+  testing::TempDirectory scratch;
   testing::writeFile(scratch / "ENV", "#!/bin/sh\nprintf '%s\\n' \"$SVCMD_TEST_MARK\"\n", 0755);
   testing::ChildRun run;
   run.arguments = {SVCMD_BINARY, "/C", "ENV"};

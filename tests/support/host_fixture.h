@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -17,7 +18,7 @@
 namespace svmenu::testing {
 
 // A fresh directory under the system's temporary directory, removed with all
-// it holds at the end.
+// it holds at the end (permissions a test took away are given back first).
 class TempDirectory {
 public:
   TempDirectory() {
@@ -26,32 +27,37 @@ public:
     path_ = pattern;
   }
   ~TempDirectory() {
+    namespace fs = std::filesystem;
     std::error_code error;
-    // Give back permissions a test took away, so everything can be removed.
-    for (auto it = std::filesystem::recursive_directory_iterator(
-             path_, std::filesystem::directory_options::skip_permission_denied, error);
-         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, error);
+    for (auto it = fs::recursive_directory_iterator(path_, fs::directory_options::skip_permission_denied, error);
+         !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
       if (it->is_directory(error) && !it->is_symlink(error)) {
-        std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, error);
+        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, error);
       }
     }
-    std::filesystem::remove_all(path_, error);
+    fs::remove_all(path_, error);
   }
   TempDirectory(const TempDirectory&) = delete;
   TempDirectory& operator=(const TempDirectory&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
-  std::string operator/(const std::string& relative) const { return (path_ / relative).string(); }
+  std::filesystem::path operator/(const std::string& relative) const { return path_ / relative; }
 
 private:
   std::filesystem::path path_;
 };
 
-inline void writeFile(const std::filesystem::path& path, const std::string& contents) {
+// Writes a file (and the directories it lies in) with exactly these
+// permission bits.
+inline void writeFile(const std::filesystem::path& path, const std::string& contents, mode_t mode = 0644) {
   std::filesystem::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << contents;
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << contents;
+    if (!out) throw std::runtime_error("cannot write " + path.string());
+  }
+  if (::chmod(path.c_str(), mode) != 0) throw std::runtime_error("cannot chmod " + path.string());
 }
 
 inline void writeExecutable(const std::filesystem::path& path, const std::string& contents) {
@@ -64,6 +70,25 @@ inline std::optional<std::string> readFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Every entry below `directory`, by relative path: a file's contents, "<dir>"
+// for a directory, "-> target" for a symbolic link.
+inline std::map<std::string, std::string> treeOf(const std::filesystem::path& directory) {
+  namespace fs = std::filesystem;
+  std::map<std::string, std::string> tree;
+  for (auto it = fs::recursive_directory_iterator(directory); it != fs::recursive_directory_iterator(); ++it) {
+    const std::string name = it->path().lexically_relative(directory).string();
+    if (it->is_symlink()) {
+      tree[name] = "-> " + fs::read_symlink(it->path()).string();
+      it.disable_recursion_pending();
+    } else if (it->is_directory()) {
+      tree[name] = "<dir>";
+    } else {
+      tree[name] = readFile(it->path()).value_or("");
+    }
+  }
+  return tree;
 }
 
 inline std::vector<std::string> readLines(const std::filesystem::path& path) {

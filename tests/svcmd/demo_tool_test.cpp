@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/host_fixture.h"
 #include "svcmd/child_process.h"
-#include "svcmd/scratch_directory.h"
 
 #ifdef SVCMD_BINARY
 
@@ -92,7 +92,7 @@ protected:
 
   void change(const std::string& name, const std::string& content) { testing::writeFile(drive() / "DATA" / name, content); }
 
-  testing::ScratchDirectory scratch_;
+  testing::TempDirectory scratch_;
 };
 
 bool operator==(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
