@@ -1,4 +1,5 @@
 #pragma once
+#include <cerrno>
 // A stand-in command interpreter for tests: a small sh script that appends
 // one record per call to a log file (its working directory, each argument,
 // a probe variable of the environment, its own ignored and blocked signals
@@ -87,6 +88,7 @@ inline int runUnprivileged(const std::function<int()>& body) {
   }
   int status = 0;
   while (::waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
