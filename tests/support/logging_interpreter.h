@@ -1,5 +1,4 @@
 #pragma once
-#include <cerrno>
 // A stand-in command interpreter for tests: a small sh script that appends
 // one record per call to a log file (its working directory, each argument,
 // a probe variable of the environment, its own ignored and blocked signals
@@ -9,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
