@@ -9,6 +9,7 @@
 #include "console/console.h"
 #include "console/program_end.h"
 #include "menu/program.h"
+#include "support/screen_fixtures.h"
 #include "support/screen_picture.h"
 #include "support/scripted_terminal.h"
 #include "text/banner_lines.h"
@@ -16,40 +17,11 @@
 namespace svmenu {
 namespace {
 
+using testing::closingGlyphs;
 using testing::describe;
 using testing::screenDifferences;
 using testing::ScriptedTerminal;
 using testing::uniformColours;
-
-// The closing box as it stays on the display, every cell white on blue.
-// Legend in support/screen_picture.h.
-constexpr std::string_view closingGlyphs = R"pic(
-    |                                                                                |
-    |                                                                                |
-    |                                                                                |
-    |                                                                                |
-    |                                                                                |
-    |                                                                                |
-    |                                                                                |
-    |         ╔════════════════════════════════════════════════════════════╗         |
-    |         ║                                                            ║         |
-    |         ║                  Backup Menu for SAVANTOR                  ║         |
-    |         ║               The backup menu is now closed.               ║         |
-    |         ║                 Keep your backup disks safe                ║         |
-    |         ║                and label them with the date                ║         |
-    |         ║                                                            ║         |
-    |         ║    ==► Start this menu again for your next backup. ◄==     ║         |
-    |         ║                                                            ║         |
-    |         ╚════════════════════════════════════════════════════════════╝         |
-    |                                                                                |
-    |                                                                                |
-    |                                                                                |
-    |                                                                                |
-    |                                                                                |
-    |                                                                                |
-    |                                                                                |
-    |                                                                                |
-)pic";
 
 class ClosingScreen : public ::testing::Test {
 protected:
