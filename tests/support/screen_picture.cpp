@@ -145,4 +145,35 @@ std::string describe(const std::vector<CellDifference>& differences, std::size_t
   return text;
 }
 
+Screen screenFromPictures(std::string_view glyphPicture, std::string_view colourPicture, Position cursor) {
+  const auto glyphs = glyphRows(glyphPicture);
+  const auto colours = colourRows(colourPicture);
+  Screen screen;
+  for (int r = 1; r <= screenRows; ++r) {
+    for (int c = 1; c <= screenColumns; ++c) {
+      const std::uint8_t attribute = colours[r - 1][c - 1];
+      screen.setColors(foregroundOf(attribute) + (blinks(attribute) ? 16 : 0), backgroundOf(attribute));
+      screen.locate(r, c);
+      screen.write(glyphs[r - 1].substr(static_cast<std::size_t>(c - 1), 1));
+    }
+  }
+  screen.locate(cursor.row, cursor.column);
+  return screen;
+}
+
+std::string withRow(std::string_view picture, int row, std::string_view cells) {
+  std::string out(picture);
+  std::size_t at = 0;
+  for (int seen = 0;;) {
+    const std::size_t bar = out.find('|', at);
+    if (bar == std::string::npos) throw std::invalid_argument("picture has too few rows");
+    const std::size_t end = out.find('|', bar + 1);
+    if (++seen == row) {
+      out.replace(bar + 1, end - bar - 1, cells);
+      return out;
+    }
+    at = end + 1;
+  }
+}
+
 }  // namespace svmenu::testing

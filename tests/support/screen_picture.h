@@ -43,6 +43,13 @@ std::vector<std::vector<std::uint8_t>> colourRows(std::string_view picture);
 // A colour picture with the same letter in every cell.
 std::string uniformColours(char letter);
 
+// A screen model holding the pictures' cells, with the cursor at `cursor`,
+// for comparing a terminal's screen with the pictures.
+Screen screenFromPictures(std::string_view glyphPicture, std::string_view colourPicture, Position cursor);
+
+// A picture with one row's 80 cells replaced.
+std::string withRow(std::string_view picture, int row, std::string_view cells);
+
 // Every cell of the screen that differs from the pictures, row by row.
 std::vector<CellDifference> screenDifferences(const Screen& screen, std::string_view glyphPicture,
                                               std::string_view colourPicture);
