@@ -64,6 +64,17 @@ TEST(PtySession, KeepsTheRawBytesInReadChunks) {
   EXPECT_EQ(bytes, session->outputSince(before).size());
 }
 
+TEST(PtySession, KeepsOnlyTheFirstBytesPastTheLimitButShowsAll) {
+  PtyOptions options;
+  options.outputLimit = 4;
+  PtySession session(shell("printf 'abcdefghij'"), options);
+  ASSERT_EQ(session.waitForExit(), 0);
+  EXPECT_EQ(session.output(), "abcd");
+  EXPECT_EQ(session.outputSize(), 10u);
+  EXPECT_EQ(session.mark().bytes, 10u);
+  EXPECT_EQ(session.rowText(1).substr(0, 10), "abcdefghij");
+}
+
 TEST(PtySession, ExitStatusIsTheCodeOr128PlusTheSignal) {
   const struct {
     const char* script;

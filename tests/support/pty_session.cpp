@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <stdexcept>
@@ -86,9 +87,8 @@ std::string findProgram(const std::string& name) {
   std::string_view dirs = path ? path : "/usr/bin:/bin";
   while (true) {
     const std::size_t colon = dirs.find(':');
-    std::string dir(dirs.substr(0, colon));
-    if (dir.empty()) dir = ".";
-    const std::string candidate = dir + "/" + name;
+    const std::string_view dir = dirs.substr(0, colon);
+    const std::string candidate = (std::filesystem::path(dir.empty() ? "." : dir) / name).string();
     if (::access(candidate.c_str(), X_OK) == 0) return candidate;
     if (colon == std::string_view::npos) break;
     dirs.remove_prefix(colon + 1);
@@ -162,7 +162,9 @@ struct PtySession::Shared {
   mutable std::mutex mutex;
   std::condition_variable changed;
   EmulatedTerminal emulator;
-  std::string output;
+  std::string output;      // the kept bytes
+  std::size_t received = 0;  // every byte, kept or not
+  std::size_t outputLimit = static_cast<std::size_t>(-1);
   std::vector<OutputChunk> chunks;
   bool outputEnded = false;
   bool reaped = false;
@@ -198,8 +200,9 @@ struct PtySession::Shared {
     std::string replies;
     {
       const std::lock_guard lock(mutex);
-      chunks.push_back(OutputChunk{output.size(), size, Clock::now()});
-      output.append(bytes, size);
+      chunks.push_back(OutputChunk{received, size, Clock::now()});
+      received += size;
+      if (output.size() < outputLimit) output.append(bytes, std::min(size, outputLimit - output.size()));
       emulator.feed(std::string_view(bytes, size));
       replies = emulator.takeReplies();
     }
@@ -261,6 +264,7 @@ PtySession::PtySession(std::vector<std::string> argv, PtyOptions options)
     : shared_(std::make_unique<Shared>(options.rows, options.columns)) {
   if (argv.empty()) throw std::invalid_argument("PtySession needs a program");
   shared_->answerQueries = options.answerQueries;
+  shared_->outputLimit = options.outputLimit;
   startChild(argv, options);
 }
 
@@ -271,6 +275,10 @@ std::unique_ptr<PtySession> PtySession::start(std::vector<std::string> argv, Env
   options.rows = rows;
   options.columns = columns;
   options.workingDirectory = std::move(workingDirectory);
+  return std::make_unique<PtySession>(std::move(argv), std::move(options));
+}
+
+std::unique_ptr<PtySession> PtySession::start(std::vector<std::string> argv, PtyOptions options) {
   return std::make_unique<PtySession>(std::move(argv), std::move(options));
 }
 
@@ -417,7 +425,11 @@ std::string PtySession::screenText() const {
   const std::lock_guard lock(shared_->mutex);
   std::string text;
   for (int row = 1; row <= shared_->emulator.rows(); ++row) {
-    text += (row < 10 ? " " : "") + std::to_string(row) + "|" + shared_->emulator.rowText(row) + "|\n";
+    if (row < 10) text += ' ';
+    text += std::to_string(row);
+    text += '|';
+    text += shared_->emulator.rowText(row);
+    text += "|\n";
   }
   return text;
 }
@@ -429,12 +441,17 @@ std::string PtySession::differences(const Screen& model, int rows) const {
 
 OutputMark PtySession::mark() const {
   const std::lock_guard lock(shared_->mutex);
-  return OutputMark{shared_->output.size(), shared_->chunks.size()};
+  return OutputMark{shared_->received, shared_->chunks.size()};
 }
 
 std::string PtySession::output() const {
   const std::lock_guard lock(shared_->mutex);
   return shared_->output;
+}
+
+std::size_t PtySession::outputSize() const {
+  const std::lock_guard lock(shared_->mutex);
+  return shared_->received;
 }
 
 std::string PtySession::outputSince(OutputMark mark) const {
@@ -550,7 +567,10 @@ std::string describeMode(const termios& mode) {
                 static_cast<unsigned>(mode.c_oflag), static_cast<unsigned>(mode.c_cflag),
                 static_cast<unsigned>(mode.c_lflag));
   std::string out = text;
-  for (const cc_t c : mode.c_cc) out += " " + std::to_string(c);
+  for (const cc_t c : mode.c_cc) {
+    out += ' ';
+    out += std::to_string(c);
+  }
   return out;
 }
 

@@ -43,6 +43,9 @@ struct PtyOptions {
   std::string workingDirectory;  // empty: this process's
   std::optional<termios> mode;   // the slave's mode at the start; default: the pty driver's
   bool answerQueries = true;     // write the emulator's replies back to the program
+  // Bytes past this many are still shown and counted (marks and chunks go on)
+  // but no longer kept, for programs that never stop sending.
+  std::size_t outputLimit = static_cast<std::size_t>(-1);
 };
 
 // A point in the output, to look at what came after it.
@@ -70,6 +73,7 @@ public:
   static std::unique_ptr<PtySession> start(std::vector<std::string> argv, EnvChanges environment = {},
                                            int rows = screenRows, int columns = screenColumns,
                                            std::string workingDirectory = {});
+  static std::unique_ptr<PtySession> start(std::vector<std::string> argv, PtyOptions options);
   // Kills the child's process group if it still runs, and reaps it.
   ~PtySession();
   PtySession(const PtySession&) = delete;
@@ -106,8 +110,11 @@ public:
 
   // --- the raw output ---
   OutputMark mark() const;
+  // The bytes received (those kept, see PtyOptions::outputLimit).
   std::string output() const;
   std::string outputSince(OutputMark mark) const;
+  // How many bytes were received, kept or not.
+  std::size_t outputSize() const;
   std::vector<OutputChunk> chunksSince(OutputMark mark) const;
 
   // --- the process ---
