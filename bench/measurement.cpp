@@ -13,7 +13,6 @@ namespace svmenu::bench {
 
 namespace {
 
-
 using testing::PtySession;
 using Clock = PtySession::Clock;
 using namespace std::chrono_literals;
@@ -133,16 +132,20 @@ Reply replyTo(PtySession& session, std::string_view key, const Settings& setting
 // The time from a lone Esc until the program has read it, dealt with it and
 // sleeps waiting for the next key with no timeout; nullopt if that never
 // happens (a program that spins, or one that wakes on a timer).
-std::optional<Clock::duration> loneEscReady(PtySession& session) {
+std::optional<Clock::duration> loneEscReady(PtySession& session, Figures& figures) {
   const pid_t pid = session.pid();
   const auto before = syscallCounts(pid);
-  if (!before) return std::nullopt;
+  if (!before || !waitingWithoutTimeout(pid)) {
+    figures.note("cannot read /proc/<pid>/io or /proc/<pid>/syscall: no Esc figure");
+    return std::nullopt;
+  }
   const auto sent = Clock::now();
   session.send("\x1b");
   const auto deadline = sent + 2500ms;
   while (Clock::now() < deadline) {
     const auto counts = syscallCounts(pid);
-    if (counts && counts->reads > before->reads && waitingWithoutTimeout(pid)) return Clock::now() - sent;
+    if (counts && counts->reads > before->reads && waitingWithoutTimeout(pid).value_or(false))
+      return Clock::now() - sent;
     std::this_thread::sleep_for(50us);
   }
   return std::nullopt;
@@ -181,7 +184,7 @@ void mainRun(const std::string& program, const EmptyDrive& drive, const Settings
     figures[Figure::idleCpu] = std::chrono::duration<double>(*cpuAfter - *cpuBefore).count() *
                                (5000.0 / static_cast<double>(settings.idle.count()));
 
-  const auto ready = loneEscReady(*session);
+  const auto ready = loneEscReady(*session, figures);
   if (ready) {
     figures[Figure::escReady] = milliseconds(*ready);
   } else {
@@ -189,6 +192,8 @@ void mainRun(const std::string& program, const EmptyDrive& drive, const Settings
     session->waitUntilQuiet(settings.quiet, quietTimeout);
   }
 
+  // The last look at the program's memory while it still runs.
+  const auto peak = peakResidentKiB(pid);
   auto sent = Clock::now();
   session->send("5");
   const bool firstExit = session->waitForExit(2s).has_value();
@@ -206,7 +211,7 @@ void mainRun(const std::string& program, const EmptyDrive& drive, const Settings
     return;
   }
   figures[Figure::endTime] = milliseconds(*session->exitedAt() - sent);
-  figures[Figure::peakMemory] = static_cast<double>(session->usage()->ru_maxrss) / 1024.0;
+  if (peak) figures[Figure::peakMemory] = static_cast<double>(*peak) / 1024.0;
 }
 
 // F5 and Alt+1 in runs of their own: if they are split into bytes, their

@@ -21,7 +21,7 @@ enum class Figure {
   idleCpu,        // s of processor time over the idle wait at the prompt
   escReady,       // ms from a lone Esc to waiting for the next key
   endTime,        // ms from "5" to the end of the program
-  peakMemory,     // MiB, peak resident set
+  peakMemory,     // MiB, peak resident set (VmHWM just before "5")
   count
 };
 inline constexpr std::size_t figureCount = static_cast<std::size_t>(Figure::count);

@@ -51,6 +51,14 @@ std::optional<SyscallCounts> syscallCounts(pid_t pid) {
   return counts;
 }
 
+std::optional<long long> peakResidentKiB(pid_t pid) {
+  std::ifstream file(procPath(pid, "status"));
+  std::string line;
+  while (std::getline(file, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stoll(line.substr(6));
+  return std::nullopt;
+}
+
 std::optional<std::chrono::nanoseconds> processorTime(pid_t pid) {
   clockid_t clock;
   timespec now{};
@@ -76,11 +84,12 @@ std::optional<std::chrono::nanoseconds> processorTime(pid_t pid) {
   return std::nullopt;
 }
 
-bool waitingWithoutTimeout(pid_t pid) {
+std::optional<bool> waitingWithoutTimeout(pid_t pid) {
   // "nr arg1 ... arg6 sp pc" in hex while blocked in a call, "running"
   // or "-1 sp pc" otherwise.
   const auto line = firstLine(pid, "syscall");
-  if (!line || line->empty() || (*line)[0] < '0' || (*line)[0] > '9') return false;
+  if (!line) return std::nullopt;
+  if (line->empty() || (*line)[0] < '0' || (*line)[0] > '9') return false;
   std::istringstream fields(*line);
   long number;
   fields >> number;

@@ -20,10 +20,16 @@ std::optional<SyscallCounts> syscallCounts(pid_t pid);
 // /proc/<pid>/stat where that clock cannot be read).
 std::optional<std::chrono::nanoseconds> processorTime(pid_t pid);
 
+// The peak resident set of the program now running in the process (VmHWM in
+// /proc/<pid>/status), in KiB. Unlike ru_maxrss it does not count the memory
+// of the parent that was copied at the fork before the exec.
+std::optional<long long> peakResidentKiB(pid_t pid);
+
 // True while the process sleeps in a system call that waits for input or a
 // signal with no timeout (read, poll or ppoll or select or epoll without one,
 // pause, sigsuspend), from /proc/<pid>/syscall: the state a program is in when
-// it has dealt with everything and waits for the next key.
-bool waitingWithoutTimeout(pid_t pid);
+// it has dealt with everything and waits for the next key. nullopt when the
+// file cannot be read (a kernel without it, or no permission).
+std::optional<bool> waitingWithoutTimeout(pid_t pid);
 
 }  // namespace svmenu::bench

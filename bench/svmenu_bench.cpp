@@ -2,7 +2,7 @@
 // variant in 80 x 25 pseudo-terminals, several times each and in turn, and
 // prints the median of every figure beside its target.
 //
-//   svmenu_bench [--runs N] [--idle SECONDS] [--only svmenu,ncurses,busy]
+//   svmenu_bench [--runs N] [--idle SECONDS] [--only svmenu,ncurses,busy] [--also NAME=PATH]...
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -42,12 +42,12 @@ const std::vector<Row>& rows() {
   static const std::vector<Row> table = {
       {Figure::frameTime, "first frame: time from start (ms)", "%.2f", "<= ncurses", std::nullopt, false, true, " ms"},
       {Figure::frameBytes, "first frame: bytes", "%.0f", "<= ncurses", std::nullopt, false, true, " bytes"},
-      {Figure::frameWrites, "first frame: write() calls", "%.0f", "1", 1.0, false, false, " calls"},
+      {Figure::frameWrites, "first frame: write() calls", "%.0f", "1", 1.0, false, false, ""},
       {Figure::frameReads, "first frame: read() chunks at the pty", "%.0f", "-", std::nullopt},
       {Figure::replyX, "reply to 'x' (bytes)", "%.0f", "0", 0.0, false, false, " bytes"},
       {Figure::replyF5, "reply to F5 (bytes)", "%.0f", "0", 0.0, false, false, " bytes"},
       {Figure::replyAlt1, "reply to Alt+1 (bytes)", "%.0f", "0", 0.0, false, false, " bytes"},
-      {Figure::replyWrites, "write() calls in reply to 'x'", "%.0f", "0", 0.0, false, false, " calls"},
+      {Figure::replyWrites, "write() calls in reply to 'x'", "%.0f", "0", 0.0, false, false, ""},
       {Figure::idleCpu, "processor time over 5 s at the prompt (s)", "%.3f", "0.00", 0.005, true, false, " s"},
       {Figure::peakMemory, "peak resident memory (MiB)", "%.2f", "<= 3.2", 3.2, false, false, " MiB"},
       {Figure::escReady, "lone Esc to ready for the next key (ms)", "%.2f", "<= 50", 50.0, false, false, " ms"},
@@ -84,7 +84,13 @@ std::string verdict(const Row& row, const std::optional<double>& value, const st
 }
 
 void usage(const char* self) {
-  std::fprintf(stderr, "usage: %s [--runs N] [--idle SECONDS] [--only svmenu,ncurses,busy]\n", self);
+  std::fprintf(stderr,
+               "usage: %s [--runs N] [--idle SECONDS] [--only svmenu,ncurses,busy] [--also NAME=PATH]...\n"
+               "  --runs N         runs of each program, figures are their medians (7)\n"
+               "  --idle SECONDS   the wait at the prompt whose processor time is taken (5)\n"
+               "  --only LIST      measure only these of the three programs\n"
+               "  --also NAME=PATH measure another build as well (an older svmenu, say)\n",
+               self);
 }
 
 }  // namespace
@@ -98,6 +104,7 @@ int main(int argc, char** argv) {
       {"busy", SVMENU_BUSY_BINARY},
   };
   std::string only;
+  std::vector<Program> extra;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -107,6 +114,9 @@ int main(int argc, char** argv) {
       settings.idle = std::chrono::milliseconds(std::max(100L, std::lround(std::atof(argv[++i]) * 1000.0)));
     } else if (arg == "--only" && hasValue) {
       only = argv[++i];
+    } else if (arg == "--also" && hasValue && std::strchr(argv[i + 1], '=')) {
+      const std::string spec = argv[++i];
+      extra.push_back({spec.substr(0, spec.find('=')), spec.substr(spec.find('=') + 1)});
     } else {
       usage(argv[0]);
       return arg == "--help" || arg == "-h" ? 0 : 2;
@@ -119,6 +129,8 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+
+  programs.insert(programs.end(), extra.begin(), extra.end());
 
   std::map<std::string, std::vector<Figures>> results;
   for (int run = 1; run <= runs; ++run) {

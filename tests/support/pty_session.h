@@ -124,7 +124,9 @@ public:
   std::optional<int> waitForExit(std::chrono::milliseconds timeout = defaultTimeout);
   std::optional<int> exitStatus() const;
   bool running() const;
-  // The child's resource usage (ru_maxrss, ru_utime, ...) once it is reaped.
+  // The child's resource usage (ru_utime, ...) once it is reaped. Its
+  // ru_maxrss also counts this process's memory, copied at the fork before
+  // the exec: a program's own peak is VmHWM in /proc/<pid>/status.
   std::optional<rusage> usage() const;
   std::optional<Clock::time_point> exitedAt() const;
   // To the child alone; to its process group (as the terminal's own keys do).
