@@ -1,0 +1,240 @@
+#include "measurement.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <stdexcept>
+#include <thread>
+
+#include "process_probe.h"
+#include "support/pty_session.h"
+
+namespace svmenu::bench {
+
+namespace {
+
+using testing::PtySession;
+using Clock = PtySession::Clock;
+using namespace std::chrono_literals;
+
+constexpr std::string_view prompt = " Please choose only from 1 to 5 ";
+// Where the menu leaves the cursor while it waits for a key.
+constexpr Position promptCursor{22, 56};
+// How long to wait for a program to stop sending: one that repaints while it
+// polls never does.
+constexpr auto quietTimeout = 1000ms;
+
+double milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// An empty directory for drive C, so that a key wrongly taken as a choice
+// finds no tool directory instead of anything real.
+class EmptyDrive {
+public:
+  EmptyDrive() {
+    std::string pattern = (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + std::string("/svbench.XXXXXX");
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+  }
+  ~EmptyDrive() { ::rmdir(path_.c_str()); }
+  EmptyDrive(const EmptyDrive&) = delete;
+  EmptyDrive& operator=(const EmptyDrive&) = delete;
+  const std::string& path() const { return path_; }
+
+private:
+  std::string path_;
+};
+
+// Starts the program and waits for its prompt and for its output to stop.
+// Sets `quiet` false for a program that never stops sending.
+std::unique_ptr<PtySession> startAtPrompt(const std::string& program, const EmptyDrive& drive,
+                                          const Settings& settings, Figures& figures, bool& quiet) {
+  testing::PtyOptions options;
+  options.environment = {{"SVMENU_DRIVE_C", drive.path()}, {"COMSPEC", "/bin/false"}};
+  options.outputLimit = 4 << 20;  // the busy variant may repaint without end
+  auto session = PtySession::start({program}, options);
+  if (!session->waitForText(22, prompt)) {
+    figures.note("the prompt never appeared on row 22");
+    return nullptr;
+  }
+  quiet = session->waitUntilQuiet(settings.quiet, quietTimeout);
+  if (!quiet) figures.note("it sends without pause at the prompt: replies not measured");
+  return session;
+}
+
+bool atPrompt(const PtySession& session, int bellsBefore) {
+  return session.running() && session.bells() == bellsBefore && session.rowText(22).find(prompt) != std::string::npos;
+}
+
+struct Reply {
+  std::optional<std::size_t> bytes;  // nullopt when the output did not go quiet
+  std::optional<long long> writes;
+  bool rejected = false;
+};
+
+struct Frame {
+  Clock::duration time;
+  std::size_t bytes;
+  std::size_t chunks;
+};
+
+// The first full frame of a program that went quiet: everything it sent
+// up to then, if the prompt shows on row 22 with the cursor after its marker.
+std::optional<Frame> quietFrame(const PtySession& session) {
+  const auto chunks = session.chunksSince({});
+  bool complete = false;
+  session.inspect([&complete](const testing::EmulatedTerminal& terminal) {
+    complete = terminal.cursor() == promptCursor && testing::rowShows(22, prompt)(terminal);
+  });
+  if (!complete || chunks.empty()) return std::nullopt;
+  return Frame{chunks.back().at - session.startedAt(), session.outputSize(), chunks.size()};
+}
+
+// The first frame of a program that repaints without pause: replayed byte by
+// byte into a fresh emulator, it ends with the byte after which the prompt
+// shows on row 22 and the cursor stands after its marker (its next frame
+// follows in the same read, so the end of a read is no boundary). The time is
+// that of the read that brought the byte.
+std::optional<Frame> floodedFrame(const PtySession& session) {
+  constexpr std::size_t searched = 1 << 18;
+  const std::string output = session.output();
+  const auto chunks = session.chunksSince({});
+  testing::EmulatedTerminal replay;
+  const auto promptShown = testing::rowShows(22, prompt);
+  std::size_t chunk = 0;
+  for (std::size_t end = 1; end <= std::min(output.size(), searched); ++end) {
+    replay.feed(std::string_view(output).substr(end - 1, 1));
+    replay.takeReplies();
+    while (chunk < chunks.size() && chunks[chunk].offset + chunks[chunk].size < end) ++chunk;
+    if (chunk < chunks.size() && replay.cursor() == promptCursor && promptShown(replay))
+      return Frame{chunks[chunk].at - session.startedAt(), end, chunk + 1};
+  }
+  return std::nullopt;
+}
+
+// Sends a key the prompt must reject and collects what comes back.
+Reply replyTo(PtySession& session, std::string_view key, const Settings& settings) {
+  const int bells = session.bells();
+  const auto before = syscallCounts(session.pid());
+  const auto mark = session.mark();
+  session.send(key);
+  std::this_thread::sleep_for(settings.settle);
+  const bool quiet = session.waitUntilQuiet(settings.quiet, quietTimeout);
+  const auto after = syscallCounts(session.pid());
+  Reply reply;
+  if (quiet) {
+    reply.bytes = session.outputSize() - mark.bytes;
+    if (before && after) reply.writes = after->writes - before->writes;
+  }
+  reply.rejected = atPrompt(session, bells);
+  return reply;
+}
+
+// The time from a lone Esc until the program has read it, dealt with it and
+// sleeps waiting for the next key with no timeout; nullopt if that never
+// happens (a program that spins, or one that wakes on a timer).
+std::optional<Clock::duration> loneEscReady(PtySession& session, Figures& figures) {
+  const pid_t pid = session.pid();
+  const auto before = syscallCounts(pid);
+  if (!before || !waitingWithoutTimeout(pid)) {
+    figures.note("cannot read /proc/<pid>/io or /proc/<pid>/syscall: no Esc figure");
+    return std::nullopt;
+  }
+  const auto sent = Clock::now();
+  session.send("\x1b");
+  const auto deadline = sent + 2500ms;
+  while (Clock::now() < deadline) {
+    const auto counts = syscallCounts(pid);
+    if (counts && counts->reads > before->reads && waitingWithoutTimeout(pid).value_or(false))
+      return Clock::now() - sent;
+    std::this_thread::sleep_for(50us);
+  }
+  return std::nullopt;
+}
+
+void mainRun(const std::string& program, const EmptyDrive& drive, const Settings& settings, Figures& figures) {
+  bool quiet = false;
+  auto session = startAtPrompt(program, drive, settings, figures, quiet);
+  if (!session) return;
+  const pid_t pid = session->pid();
+
+  if (const auto frame = quiet ? quietFrame(*session) : floodedFrame(*session)) {
+    figures[Figure::frameTime] = milliseconds(frame->time);
+    figures[Figure::frameBytes] = static_cast<double>(frame->bytes);
+    figures[Figure::frameReads] = static_cast<double>(frame->chunks);
+    if (const auto counts = syscallCounts(pid); counts && quiet)
+      figures[Figure::frameWrites] = static_cast<double>(counts->writes);
+  } else {
+    figures.note("no frame ended with the prompt on row 22 and the cursor after it");
+  }
+
+  if (quiet) {
+    const Reply x = replyTo(*session, "x", settings);
+    if (x.bytes) figures[Figure::replyX] = static_cast<double>(*x.bytes);
+    if (x.writes) figures[Figure::replyWrites] = static_cast<double>(*x.writes);
+    if (!x.rejected) {
+      figures.note("'x' was not rejected");
+      return;
+    }
+  }
+
+  const auto cpuBefore = processorTime(pid);
+  std::this_thread::sleep_for(settings.idle);
+  const auto cpuAfter = processorTime(pid);
+  if (cpuBefore && cpuAfter)
+    figures[Figure::idleCpu] = std::chrono::duration<double>(*cpuAfter - *cpuBefore).count() *
+                               (5000.0 / static_cast<double>(settings.idle.count()));
+
+  const auto ready = loneEscReady(*session, figures);
+  if (ready) {
+    figures[Figure::escReady] = milliseconds(*ready);
+  } else {
+    figures.note("after a lone Esc it never slept without a timeout");
+    session->waitUntilQuiet(settings.quiet, quietTimeout);
+  }
+
+  // The last look at the program's memory while it still runs.
+  const auto peak = peakResidentKiB(pid);
+  auto sent = Clock::now();
+  session->send("5");
+  const bool firstExit = session->waitForExit(2s).has_value();
+  if (!firstExit) {
+    if (ready) {
+      figures.note("\"5\" right after the lone Esc was not taken");
+      figures[Figure::escReady].reset();
+    }
+    sent = Clock::now();
+    session->send("5");
+  }
+  const auto status = session->waitForExit();
+  if (status != 0) {
+    figures.note(status ? "ended with status " + std::to_string(*status) : "did not end on \"5\"");
+    return;
+  }
+  figures[Figure::endTime] = milliseconds(*session->exitedAt() - sent);
+  if (peak) figures[Figure::peakMemory] = static_cast<double>(*peak) / 1024.0;
+}
+
+// F5 and Alt+1 in runs of their own: if they are split into bytes, their
+// digits choose entries.
+void keyRun(const std::string& program, const EmptyDrive& drive, const Settings& settings, std::string_view key,
+            const char* name, Figure figure, Figures& figures) {
+  bool quiet = false;
+  auto session = startAtPrompt(program, drive, settings, figures, quiet);
+  if (!session || !quiet) return;
+  const Reply reply = replyTo(*session, key, settings);
+  if (reply.bytes) figures[figure] = static_cast<double>(*reply.bytes);
+  if (!reply.rejected) figures.note(std::string(name) + " was taken as a choice");
+}
+
+}  // namespace
+
+Figures measure(const std::string& program, const Settings& settings) {
+  Figures figures;
+  const EmptyDrive drive;
+  mainRun(program, drive, settings, figures);
+  keyRun(program, drive, settings, "\x1b[15~", "F5", Figure::replyF5, figures);
+  keyRun(program, drive, settings, "\x1b" "1", "Alt+1", Figure::replyAlt1, figures);
+  return figures;
+}
+
+}  // namespace svmenu::bench

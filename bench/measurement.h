@@ -1,0 +1,50 @@
+#pragma once
+// One measured run of one program in an 80 x 25 pseudo-terminal.
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace svmenu::bench {
+
+enum class Figure {
+  frameTime,      // ms from the start to the last byte of the first full frame
+  frameBytes,     // bytes of that frame (everything sent up to it)
+  frameWrites,    // the program's write() calls up to it
+  frameReads,     // read() chunks the terminal side got for it
+  replyX,         // bytes sent in reply to 'x'
+  replyF5,        // ... to F5 (ESC [ 1 5 ~)
+  replyAlt1,      // ... to Alt+1 (ESC 1)
+  replyWrites,    // write() calls in reply to 'x'
+  idleCpu,        // s of processor time over the idle wait at the prompt
+  escReady,       // ms from a lone Esc to waiting for the next key
+  endTime,        // ms from "5" to the end of the program
+  peakMemory,     // MiB, peak resident set (VmHWM just before "5")
+  count
+};
+inline constexpr std::size_t figureCount = static_cast<std::size_t>(Figure::count);
+
+struct Figures {
+  std::array<std::optional<double>, figureCount> values{};
+  std::vector<std::string> notes;  // what went wrong or looked odd in this run, each once
+  void note(const std::string& text) {
+    if (std::find(notes.begin(), notes.end(), text) == notes.end()) notes.push_back(text);
+  }
+  std::optional<double>& operator[](Figure f) { return values[static_cast<std::size_t>(f)]; }
+  const std::optional<double>& operator[](Figure f) const { return values[static_cast<std::size_t>(f)]; }
+};
+
+struct Settings {
+  std::chrono::milliseconds idle{5000};   // the wait at the prompt whose processor time counts
+  std::chrono::milliseconds quiet{100};   // no output for this long: the program is done drawing
+  std::chrono::milliseconds settle{200};  // time a rejected key is given to answer
+};
+
+// Runs `program` three times: the main run (first frame, 'x', idle, lone Esc,
+// "5"), and one run each for F5 and Alt+1, which a terminal that splits
+// sequences into single bytes would take as choices.
+Figures measure(const std::string& program, const Settings& settings);
+
+}  // namespace svmenu::bench

@@ -1,0 +1,187 @@
+// The benchmark: runs svmenu, the curses yardstick and the busy-polling
+// variant in 80 x 25 pseudo-terminals, several times each and in turn, and
+// prints the median of every figure beside its target.
+//
+//   svmenu_bench [--runs N] [--idle SECONDS] [--only svmenu,ncurses,busy] [--also NAME=PATH]...
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "measurement.h"
+
+namespace {
+
+using svmenu::bench::Figure;
+using svmenu::bench::Figures;
+
+struct Program {
+  std::string name;
+  std::string path;
+};
+
+// How a figure is shown and what it must reach. `limit` is the target;
+// `againstYardstick` makes the yardstick's median the target instead.
+struct Row {
+  Figure figure;
+  const char* label;
+  const char* format;
+  const char* target;
+  std::optional<double> limit;
+  bool strictlyBelow = false;
+  bool againstYardstick = false;
+  const char* unit = "";
+};
+
+const std::vector<Row>& rows() {
+  static const std::vector<Row> table = {
+      {Figure::frameTime, "first frame: time from start (ms)", "%.2f", "<= ncurses", std::nullopt, false, true, " ms"},
+      {Figure::frameBytes, "first frame: bytes", "%.0f", "<= ncurses", std::nullopt, false, true, " bytes"},
+      {Figure::frameWrites, "first frame: write() calls", "%.0f", "1", 1.0, false, false, ""},
+      {Figure::frameReads, "first frame: read() chunks at the pty", "%.0f", "-", std::nullopt},
+      {Figure::replyX, "reply to 'x' (bytes)", "%.0f", "0", 0.0, false, false, " bytes"},
+      {Figure::replyF5, "reply to F5 (bytes)", "%.0f", "0", 0.0, false, false, " bytes"},
+      {Figure::replyAlt1, "reply to Alt+1 (bytes)", "%.0f", "0", 0.0, false, false, " bytes"},
+      {Figure::replyWrites, "write() calls in reply to 'x'", "%.0f", "0", 0.0, false, false, ""},
+      {Figure::idleCpu, "processor time over 5 s at the prompt (s)", "%.3f", "0.00", 0.005, true, false, " s"},
+      {Figure::peakMemory, "peak resident memory (MiB)", "%.2f", "<= 3.2", 3.2, false, false, " MiB"},
+      {Figure::escReady, "lone Esc to ready for the next key (ms)", "%.2f", "<= 50", 50.0, false, false, " ms"},
+      {Figure::endTime, "\"5\" to the end of the program (ms)", "%.2f", "< 5", 5.0, true, false, " ms"},
+  };
+  return table;
+}
+
+std::optional<double> median(std::vector<double> values) {
+  if (values.empty()) return std::nullopt;
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
+}
+
+std::string shown(const char* format, const std::optional<double>& value) {
+  if (!value) return "n/a";
+  char text[32];
+  std::snprintf(text, sizeof text, format, *value);
+  return text;
+}
+
+std::string verdict(const Row& row, const std::optional<double>& value, const std::optional<double>& yardstick) {
+  const std::optional<double> limit = row.againstYardstick ? yardstick : row.limit;
+  if (!limit) return row.againstYardstick || row.limit ? "n/a" : "";
+  if (!value) return "not measured";
+  const bool met = row.strictlyBelow ? *value < *limit : *value <= *limit;
+  if (met) return "met";
+  char text[64];
+  std::snprintf(text, sizeof text, "missed by ");
+  std::string out = text;
+  std::snprintf(text, sizeof text, row.format, *value - *limit);
+  return out + text + row.unit;
+}
+
+void usage(const char* self) {
+  std::fprintf(stderr,
+               "usage: %s [--runs N] [--idle SECONDS] [--only svmenu,ncurses,busy] [--also NAME=PATH]...\n"
+               "  --runs N         runs of each program, figures are their medians (7)\n"
+               "  --idle SECONDS   the wait at the prompt whose processor time is taken (5)\n"
+               "  --only LIST      measure only these of the three programs\n"
+               "  --also NAME=PATH measure another build as well (an older svmenu, say)\n",
+               self);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int runs = 7;
+  svmenu::bench::Settings settings;
+  std::vector<Program> programs = {
+      {"svmenu", SVMENU_BINARY},
+      {"ncurses", NCURSES_MENU_BINARY},
+      {"busy", SVMENU_BUSY_BINARY},
+  };
+  std::string only;
+  std::vector<Program> extra;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if ((arg == "--runs" || arg == "-n") && hasValue) {
+      runs = std::max(1, std::atoi(argv[++i]));
+    } else if (arg == "--idle" && hasValue) {
+      settings.idle = std::chrono::milliseconds(std::max(100L, std::lround(std::atof(argv[++i]) * 1000.0)));
+    } else if (arg == "--only" && hasValue) {
+      only = argv[++i];
+    } else if (arg == "--also" && hasValue && std::strchr(argv[i + 1], '=')) {
+      const std::string spec = argv[++i];
+      extra.push_back({spec.substr(0, spec.find('=')), spec.substr(spec.find('=') + 1)});
+    } else {
+      usage(argv[0]);
+      return arg == "--help" || arg == "-h" ? 0 : 2;
+    }
+  }
+  if (!only.empty()) {
+    std::erase_if(programs, [&only](const Program& p) { return ("," + only + ",").find("," + p.name + ",") == std::string::npos; });
+    if (programs.empty()) {
+      usage(argv[0]);
+      return 2;
+    }
+  }
+
+  programs.insert(programs.end(), extra.begin(), extra.end());
+
+  std::map<std::string, std::vector<Figures>> results;
+  for (int run = 1; run <= runs; ++run) {
+    std::fprintf(stderr, "run %d of %d:", run, runs);
+    for (const Program& program : programs) {
+      std::fprintf(stderr, " %s", program.name.c_str());
+      std::fflush(stderr);
+      try {
+        results[program.name].push_back(svmenu::bench::measure(program.path, settings));
+      } catch (const std::exception& error) {
+        Figures failed;
+        failed.note(error.what());
+        results[program.name].push_back(failed);
+      }
+    }
+    std::fprintf(stderr, "\n");
+  }
+
+  auto medianOf = [&results](const std::string& name, Figure figure) -> std::optional<double> {
+    const auto found = results.find(name);
+    if (found == results.end()) return std::nullopt;
+    std::vector<double> values;
+    for (const Figures& f : found->second)
+      if (f[figure]) values.push_back(*f[figure]);
+    return median(values);
+  };
+
+  std::printf("\nMedians of %d runs in an 80 x 25 pseudo-terminal (TERM=xterm-256color, C.UTF-8).\n\n", runs);
+  std::printf("| %-42s | %-10s |", "figure", "target");
+  for (const Program& p : programs) std::printf(" %9s |", p.name.c_str());
+  std::printf(" svmenu against target |\n|%s|%s|", std::string(44, '-').c_str(), std::string(12, '-').c_str());
+  for (std::size_t i = 0; i < programs.size(); ++i) std::printf("%s|", std::string(11, '-').c_str());
+  std::printf("%s|\n", std::string(23, '-').c_str());
+  for (const Row& row : rows()) {
+    std::printf("| %-42s | %-10s |", row.label, row.target);
+    for (const Program& p : programs) std::printf(" %9s |", shown(row.format, medianOf(p.name, row.figure)).c_str());
+    const bool haveSvmenu = results.count("svmenu") != 0;
+    std::printf(" %-21s |\n",
+                haveSvmenu ? verdict(row, medianOf("svmenu", row.figure), medianOf("ncurses", row.figure)).c_str() : "");
+  }
+
+  bool anyNotes = false;
+  for (const Program& p : programs) {
+    std::map<std::string, int> counted;
+    for (const Figures& f : results[p.name])
+      for (const std::string& note : f.notes) ++counted[note];
+    for (const auto& [note, times] : counted) {
+      if (!anyNotes) std::printf("\nNotes:\n");
+      anyNotes = true;
+      std::printf("- %s: %s (%d of %d runs)\n", p.name.c_str(), note.c_str(), times, runs);
+    }
+  }
+  return 0;
+}
