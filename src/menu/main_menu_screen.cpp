@@ -24,7 +24,8 @@ constexpr char verticalBar = '\xBA';      // 186
 std::string entryLine(int number, std::string_view text) {
   const long dots = textRoom - static_cast<long>(text.size());
   if (dots < 0) throw FatalError(ErrorMessage::illegalFunctionCall, Place::entryLeader);
-  std::string line = " " + std::to_string(number);
+  std::string line(1, ' ');
+  line += std::to_string(number);
   line.append(static_cast<std::size_t>(dots), '.');
   line.append(text);
   return line;
