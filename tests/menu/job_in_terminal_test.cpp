@@ -140,6 +140,58 @@ TEST(JobInTerminal, TheDemoDriveRoundTripFromTheMenu) {
 #endif
 }
 
+// `make demo`'s script: the menu on a copy of the demo drive made in the build
+// directory on the first run and kept afterwards, without a COMSPEC left in
+// the caller's environment; the source tree is not written.
+TEST(JobInTerminal, TheDemoScriptRunsTheMenuOnItsOwnCopyOfTheDemoDrive) {
+#ifndef SVCMD_BINARY
+  GTEST_SKIP() << "svcmd is not built";
+#else
+  TempDirectory build;
+  fs::create_symlink(SVMENU_BINARY, build / "svmenu");
+  fs::create_symlink(SVCMD_BINARY, build / "svcmd");
+  const fs::path examples = fs::path(SVMENU_SOURCE_DIR) / "examples" / "drive-c";
+  const auto bundled = testing::treeOf(examples);
+  const std::vector<std::string> demo{(fs::path(SVMENU_SOURCE_DIR) / "scripts" / "demo.sh").string(),
+                                      build.path().string()};
+  const EnvChanges environment{{"COMSPEC", (build / "no-such-interpreter").string()},
+                               {"SVMENU_DRIVE_C", "/nonexistent"}};
+  {
+    PtyOptions options;
+    options.environment = environment;
+    auto session = PtySession::start(demo, options);
+    ASSERT_TRUE(session->waitForText(22, prompt, patience)) << session->screenText();
+    EXPECT_EQ(testing::treeOf(build / "drive-c"), bundled);
+    session->send("1");
+    ASSERT_TRUE(session->waitUntil(
+        [](const testing::EmulatedTerminal& screen) {
+          for (int row = 1; row <= screen.rows(); ++row) {
+            if (screen.rowText(row).find("SAVANTOR BACKUP: done.") != std::string::npos) return true;
+          }
+          return false;
+        },
+        patience))
+        << session->screenText();
+    session->send("\r");
+    ASSERT_TRUE(session->waitForText(22, prompt, patience)) << session->screenText();
+    session->send("5");
+    EXPECT_EQ(session->waitForExit(patience), 0) << session->screenText();
+  }
+  EXPECT_TRUE(fs::is_regular_file(build / "drive-c" / "BACKUPS" / "0001-FULL.TAR"));
+  {
+    // A second run keeps the drive with its backups.
+    PtyOptions options;
+    options.environment = environment;
+    auto session = PtySession::start(demo, options);
+    ASSERT_TRUE(session->waitForText(22, prompt, patience)) << session->screenText();
+    session->send("5");
+    EXPECT_EQ(session->waitForExit(patience), 0) << session->screenText();
+  }
+  EXPECT_TRUE(fs::is_regular_file(build / "drive-c" / "BACKUPS" / "0001-FULL.TAR"));
+  EXPECT_EQ(testing::treeOf(examples), bundled);
+#endif
+}
+
 // A launch that cannot go ahead ends the program with the report on the
 // screen, below row 12 where the cycle left the cursor, and a wait for a key;
 // exit status 1, and no command has run.
