@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -82,6 +83,12 @@ int copyOne(const std::string& sourceName, const std::string& destinationName, s
     if (destinationStat.st_dev == sourceStat.st_dev && destinationStat.st_ino == sourceStat.st_ino) {
       out << "File cannot be copied onto itself - " << destinationName << '\n' << copiedNone;
       return 1;
+    }
+    // A file the user may not write is kept, as DOS keeps a read-only file
+    // and cp does: the rename below would replace it all the same, since
+    // only the directory's permission counts for that.
+    if (faccessat(AT_FDCWD, destinationPath.c_str(), W_OK, AT_EACCESS) != 0) {
+      return failWith(out, "Cannot write", destinationName, errno);
     }
     mode = destinationStat.st_mode & 0777;
   } else if (errno != ENOENT) {

@@ -7,7 +7,7 @@
 // the name as given. It takes no switches and no wildcards, and only names
 // of the current directory: a name with '/', '\' or ':' (a path or a drive)
 // is refused rather than guessed at. The destination is replaced as a whole
-// or not at all (file_replacement.h).
+// or not at all (file_replacement.h); one the user may not write is kept.
 //
 // Reports, on `out`, like DOS:
 //   "        1 file(s) copied"                               status 0

@@ -216,26 +216,45 @@ TEST(Copy, AFifoIsRefusedWithoutWaitingForAWriter) {
   EXPECT_EQ(testing::readFile(scratch / "STARTUP.SV"), "old");
 }
 
-// Permission bits bind only users without CAP_DAC_OVERRIDE.
+// Permission bits bind only users without CAP_DAC_OVERRIDE: as root, svcmd
+// runs as an unprivileged user on a scratch tree that user owns.
 TEST(Copy, PermissionFailuresLeaveEverythingAsItWas) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads and writes past permission bits";
-  {
+  struct PermissionCase {
+    const char* title;
+    mode_t sourceMode;
+    mode_t destinationMode;
+    mode_t directoryMode;
+    std::string line;
+    std::string out;
+  };
+  const PermissionCase cases[] = {
+      {"a source that may not be read", 0000, 0644, 0755, "COPY FULL.SV STARTUP.SV",
+       "Cannot read FULL.SV - Permission denied\n"},
+      {"a read-only directory: no temporary file", 0644, 0644, 0555, "COPY FULL.SV STARTUP.SV",
+       "Cannot write STARTUP.SV - Permission denied\n"},
+      {"a read-only directory: no new file", 0644, 0644, 0555, "COPY FULL.SV NEW.SV",
+       "Cannot write NEW.SV - Permission denied\n"},
+      {"a read-only destination is not replaced", 0644, 0444, 0755, "COPY FULL.SV startup.sv",
+       "Cannot write startup.sv - Permission denied\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
     testing::TempDirectory scratch;
-    testing::writeFile(scratch / "FULL.SV", "full", 0000);
-    testing::writeFile(scratch / "STARTUP.SV", "old");
-    const auto result = runSvcmd(scratch.path(), "COPY FULL.SV STARTUP.SV");
-    EXPECT_EQ(result.out, "Cannot read FULL.SV - Permission denied\n");
-    EXPECT_EQ(result.exitStatus(), 1);
-    EXPECT_EQ(testing::readFile(scratch / "STARTUP.SV"), "old");
-  }
-  {
-    testing::TempDirectory scratch;
-    testing::writeFile(scratch / "FULL.SV", "full");
-    testing::writeFile(scratch / "STARTUP.SV", "old");
-    chmod(scratch.path().c_str(), 0555);
-    const auto result = runSvcmd(scratch.path(), "COPY FULL.SV STARTUP.SV");
+    testing::writeFile(scratch / "FULL.SV", "full", c.sourceMode);
+    testing::writeFile(scratch / "STARTUP.SV", "old", c.destinationMode);
+    if (geteuid() == 0) {
+      for (const auto& path : {scratch.path(), scratch / "FULL.SV", scratch / "STARTUP.SV"}) {
+        ASSERT_EQ(chown(path.c_str(), testing::unprivilegedId, testing::unprivilegedId), 0);
+      }
+    }
+    ASSERT_EQ(chmod(scratch.path().c_str(), c.directoryMode), 0);
+    testing::ChildRun run;
+    run.arguments = {SVCMD_BINARY, "/C", c.line};
+    run.directory = scratch.path();
+    run.unprivileged = true;
+    const auto result = testing::runChild(run);
     chmod(scratch.path().c_str(), 0755);
-    EXPECT_EQ(result.out, "Cannot write STARTUP.SV - Permission denied\n");
+    EXPECT_EQ(result.out, c.out);
     EXPECT_EQ(result.exitStatus(), 1);
     EXPECT_EQ(testing::treeOf(scratch.path()), (Tree{{"FULL.SV", "full"}, {"STARTUP.SV", "old"}}));
   }

@@ -93,6 +93,35 @@ TEST_F(RunCommandTest, TheCommandTailHoldsAtMost124Characters) {
   EXPECT_EQ(terminalEvents(), (std::vector<std::string>{"handOver", "takeBack"}));
 }
 
+// Where the command left the cursor is the console's cursor afterwards; on
+// row 25 a line end follows (rows 1 to 24 scroll, the cursor to row 24). A
+// terminal that does not say leaves the console's cursor where it was.
+TEST_F(RunCommandTest, TheCursorIsWhereTheCommandLeftIt) {
+  struct Case {
+    std::optional<Position> reported;
+    Position cursor;
+    int markRow;  // where the row-2 mark stands afterwards
+  };
+  const Case cases[] = {
+      {Position{20, 5}, Position{20, 5}, 2},
+      {Position{24, 80}, Position{24, 80}, 2},
+      {Position{25, 7}, Position{24, 1}, 1},
+      {std::nullopt, Position{12, 1}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reported ? std::to_string(c.reported->row) + "," + std::to_string(c.reported->column) : "none");
+    ScriptedTerminal terminal;
+    terminal.childLeavesCursorAt(c.reported);
+    Console console(terminal);
+    console.locate(2, 1);
+    console.write("mark");
+    console.locate(12, 1);
+    runCommand(console, "COPY FULL.SV STARTUP.SV");
+    EXPECT_EQ(console.screen().cursor(), c.cursor);
+    EXPECT_EQ(console.screen().rowText(c.markRow).substr(0, 4), "mark");
+  }
+}
+
 TEST_F(RunCommandTest, TheExitStatusIsIgnored) {
   for (const char* ending : {"exit 1", "exit 255", "kill -KILL $$"}) {
     SCOPED_TRACE(ending);

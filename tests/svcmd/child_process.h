@@ -3,6 +3,7 @@
 // its standard output and error, and how it ended. Standard input is
 // /dev/null (not a terminal), so nothing the child does can wait for a key.
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -30,7 +31,12 @@ struct ChildRun {
   std::map<std::string, std::optional<std::string>> environment;
   std::optional<rlim_t> fileSizeLimit;  // RLIMIT_FSIZE, with SIGXFSZ ignored
   mode_t umask = 022;
+  // Run as the user and group `unprivilegedId` when this process is root, so
+  // that permission bits bind the child.
+  bool unprivileged = false;
 };
+
+inline constexpr uid_t unprivilegedId = 65534;
 
 struct ChildResult {
   int waitStatus = 0;
@@ -91,6 +97,10 @@ inline ChildResult runChild(const ChildRun& run) {
     dup2(fileno(out), 1);
     dup2(fileno(err), 2);
     umask(run.umask);
+    if (run.unprivileged && geteuid() == 0 &&
+        (setgroups(0, nullptr) != 0 || setgid(unprivilegedId) != 0 || setuid(unprivilegedId) != 0)) {
+      _exit(125);
+    }
     if (run.fileSizeLimit) {
       signal(SIGXFSZ, SIG_IGN);
       const rlimit limit{*run.fileSizeLimit, *run.fileSizeLimit};

@@ -1,0 +1,83 @@
+// What `cmake --install` puts in place, and the manual pages as man shows
+// them.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "support/host_fixture.h"
+
+namespace svmenu {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CommandResult {
+  int status = -1;
+  std::string output;
+};
+
+// Runs a shell command line made of quoted paths only (no outside input).
+CommandResult run(const std::string& command) {
+  CommandResult result;
+  std::FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return result;
+  char buffer[4096];
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.output.append(buffer, got);
+  const int status = ::pclose(pipe);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
+bool available(const std::string& program) {
+  return run("command -v " + program + " >/dev/null 2>&1").status == 0;
+}
+
+TEST(Install, PutsBothProgramsAndTheirManualPagesUnderThePrefix) {
+  if (!available("cmake")) GTEST_SKIP() << "no cmake on PATH";
+  testing::TempDirectory prefix;
+  const CommandResult install =
+      run("cmake --install " + quoted(SVMENU_BUILD_DIR) + " --prefix " + quoted(prefix.path()) + " 2>&1");
+  ASSERT_EQ(install.status, 0) << install.output;
+  for (const char* program : {"bin/svmenu", "bin/svcmd"}) {
+    const fs::path path = prefix / program;
+    EXPECT_TRUE(fs::is_regular_file(path)) << program;
+    EXPECT_NE(fs::status(path).permissions() & fs::perms::owner_exec, fs::perms::none) << program;
+  }
+  for (const char* page : {"svmenu.1", "svcmd.1"}) {
+    EXPECT_EQ(testing::readFile(prefix / "share/man/man1" / page),
+              testing::readFile(fs::path(SVMENU_SOURCE_DIR) / "man" / page))
+        << page;
+  }
+}
+
+// Each page renders without a warning and has the sections a user looks for.
+TEST(ManualPages, RenderCleanlyWithKeysEnvironmentFilesAndExitStatus) {
+  if (!available("man")) GTEST_SKIP() << "no man on this machine";
+  struct Page {
+    const char* name;
+    std::vector<const char*> sections;
+  };
+  const Page pages[] = {
+      {"svmenu.1", {"SYNOPSIS", "KEYS", "ENVIRONMENT", "FILES", "EXIT STATUS", "SVMENU_DRIVE_C", "COMSPEC"}},
+      {"svcmd.1", {"SYNOPSIS", "COPY", "ENVIRONMENT", "EXIT STATUS", "PATH"}},
+  };
+  for (const Page& page : pages) {
+    SCOPED_TRACE(page.name);
+    const fs::path path = fs::path(SVMENU_SOURCE_DIR) / "man" / page.name;
+    const std::string man = "MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -l " + quoted(path);
+    const CommandResult warnings = run(man + " 2>&1 >/dev/null");
+    EXPECT_EQ(warnings.status, 0);
+    EXPECT_EQ(warnings.output, "");
+    const CommandResult text = run(man + " 2>/dev/null");
+    for (const char* section : page.sections) EXPECT_NE(text.output.find(section), std::string::npos) << section;
+  }
+}
+
+}  // namespace
+}  // namespace svmenu

@@ -1,0 +1,250 @@
+// The whole program in a pseudo-terminal, as an operator meets it: the demo
+// drive's backup run from the menu, and the fatal reports of a launch that
+// cannot go ahead.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/screen.h"
+#include "support/emulated_terminal.h"
+#include "support/host_fixture.h"
+#include "support/logging_interpreter.h"
+#include "support/pty_session.h"
+#include "support/screen_fixtures.h"
+#include "support/screen_picture.h"
+
+namespace svmenu {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing::EnvChanges;
+using testing::PtyOptions;
+using testing::PtySession;
+using testing::TempDirectory;
+
+constexpr std::string_view prompt = " Please choose only from 1 to 5 ";
+// Waits on a loaded machine: the demo tool runs tar and sh.
+constexpr std::chrono::milliseconds patience{60'000};
+
+std::unique_ptr<PtySession> startMenu(EnvChanges environment) {
+  PtyOptions options;
+  options.environment = std::move(environment);
+  return PtySession::start({SVMENU_BINARY}, std::move(options));
+}
+
+// Which rows of the emulator show `text`.
+std::vector<int> rowsShowing(const PtySession& session, std::string_view text) {
+  std::vector<int> rows;
+  for (int row = 1; row <= screenRows; ++row) {
+    if (session.rowText(row).find(text) != std::string::npos) rows.push_back(row);
+  }
+  return rows;
+}
+
+// The screen as it stood when the first `text` had arrived: the output up to
+// and including it, fed to a fresh emulator. Nothing if it never came.
+std::unique_ptr<testing::EmulatedTerminal> screenWhen(const std::string& output, std::string_view text) {
+  const auto at = output.find(text);
+  if (at == std::string::npos) return nullptr;
+  auto terminal = std::make_unique<testing::EmulatedTerminal>();
+  terminal->feed(std::string_view(output).substr(0, at + text.size()));
+  return terminal;
+}
+
+// Keys typed during the report's pause are discarded: type until it ends.
+std::optional<int> answerTheReport(PtySession& session) {
+  for (int i = 0; i < 300; ++i) {
+    session.send("x");
+    if (const auto status = session.waitForExit(200ms)) return status;
+  }
+  return session.waitForExit(patience);
+}
+
+// What `make demo` shows: the bundled demo drive, the svcmd beside the menu
+// (no COMSPEC), choice 1, the demo backup's report and its Enter, two bells,
+// the menu back with the mark, then choice 5 and the closing box in view.
+TEST(JobInTerminal, TheDemoDriveRoundTripFromTheMenu) {
+#ifndef SVCMD_BINARY
+  GTEST_SKIP() << "svcmd is not built";
+#else
+  TempDirectory temp;
+  const fs::path drive = temp.path() / "drive-c";
+  fs::copy(fs::path(SVMENU_SOURCE_DIR) / "examples" / "drive-c", drive, fs::copy_options::recursive);
+
+  auto session = startMenu({{"SVMENU_DRIVE_C", drive.string()}, {"COMSPEC", std::nullopt}});
+  ASSERT_TRUE(session->waitForText(22, prompt, patience)) << session->screenText();
+  EXPECT_EQ(session->bells(), 0);
+
+  session->send("1");
+  ASSERT_TRUE(session->waitUntil(
+      [](const testing::EmulatedTerminal& screen) {
+        for (int row = 1; row <= screen.rows(); ++row) {
+          if (screen.rowText(row).find("Press Enter to return to the menu.") != std::string::npos) return true;
+        }
+        return false;
+      },
+      patience))
+      << session->screenText();
+  // The tool's report, from the top of the screen cleared after the copy.
+  EXPECT_EQ(rowsShowing(*session, "SAVANTOR BACKUP: FULL backup of C:\\DATA"), std::vector<int>{1})
+      << session->screenText();
+  EXPECT_FALSE(rowsShowing(*session, "archive   C:\\BACKUPS\\0001-FULL.TAR").empty()) << session->screenText();
+  EXPECT_FALSE(rowsShowing(*session, "SAVANTOR BACKUP: done.").empty()) << session->screenText();
+  EXPECT_TRUE(rowsShowing(*session, "file(s) copied").empty());  // cleared before the tool started
+  EXPECT_TRUE(session->cursorVisible());
+  EXPECT_EQ(session->bells(), 0);
+
+  // The copy's report appeared where the cycle left the cursor: row 12,
+  // column 1, on the cleared blue screen.
+  const auto atCopy = screenWhen(session->output(), "        1 file(s) copied");
+  ASSERT_TRUE(atCopy) << "no copy report in the output";
+  EXPECT_EQ(atCopy->rowText(12).substr(0, 24), "        1 file(s) copied");
+  EXPECT_EQ(atCopy->cell(12, 9).background, testing::ansiIndexOf(1));
+  EXPECT_EQ(atCopy->cell(12, 9).foreground, testing::ansiIndexOf(7));
+  for (const int row : {1, 11, 13}) EXPECT_EQ(atCopy->rowText(row), std::string(80, ' ')) << row;
+
+  session->send("\r");
+  ASSERT_TRUE(session->waitForText(22, prompt, patience)) << session->screenText();
+  ASSERT_TRUE(session->waitUntil([](const testing::EmulatedTerminal& screen) { return screen.bells() >= 2; }));
+  EXPECT_EQ(session->bells(), 2);
+  EXPECT_FALSE(session->cursorVisible());
+
+  // The menu again, with the mark of entry 1 alone: white on red.
+  const testing::TerminalCell mark = session->cell(9, 14);
+  EXPECT_EQ(mark.character, U'\u221A');
+  EXPECT_EQ(mark.foreground, testing::ansiIndexOf(7));
+  EXPECT_EQ(mark.background, testing::ansiIndexOf(4));
+  const Screen unmarked =
+      testing::screenFromPictures(testing::unmarkedGlyphs, testing::unmarkedColours, Position{20, 1});
+  const std::string changed = session->differences(unmarked, 20);
+  EXPECT_EQ(changed.substr(0, changed.find(':')), "row 9 col 14") << changed;
+  EXPECT_EQ(changed.find('\n'), changed.size() - 1) << changed;  // one cell only
+
+  // The backup is on the demo drive.
+  EXPECT_TRUE(fs::is_regular_file(drive / "BACKUPS" / "0001-FULL.TAR"));
+  EXPECT_TRUE(fs::is_regular_file(drive / "BACKUPS" / "BASELINE"));
+  EXPECT_EQ(testing::readFile(drive / "SAVANTOR" / "STARTUP.SV"), testing::readFile(drive / "SAVANTOR" / "FULL.SV"));
+
+  session->send("5");
+  EXPECT_EQ(session->waitForExit(patience), 0) << session->screenText();
+  const Screen closing =
+      testing::screenFromPictures(testing::closingGlyphs, testing::uniformColours('b'), Position{23, 1});
+  EXPECT_EQ(session->differences(closing), "") << session->screenText();
+  EXPECT_EQ(session->bells(), 2);
+#endif
+}
+
+// `make demo`'s script: the menu on a copy of the demo drive made in the build
+// directory on the first run and kept afterwards, without a COMSPEC left in
+// the caller's environment; the source tree is not written.
+TEST(JobInTerminal, TheDemoScriptRunsTheMenuOnItsOwnCopyOfTheDemoDrive) {
+#ifndef SVCMD_BINARY
+  GTEST_SKIP() << "svcmd is not built";
+#else
+  TempDirectory build;
+  fs::create_symlink(SVMENU_BINARY, build / "svmenu");
+  fs::create_symlink(SVCMD_BINARY, build / "svcmd");
+  const fs::path examples = fs::path(SVMENU_SOURCE_DIR) / "examples" / "drive-c";
+  const auto bundled = testing::treeOf(examples);
+  const std::vector<std::string> demo{(fs::path(SVMENU_SOURCE_DIR) / "scripts" / "demo.sh").string(),
+                                      build.path().string()};
+  const EnvChanges environment{{"COMSPEC", (build / "no-such-interpreter").string()},
+                               {"SVMENU_DRIVE_C", "/nonexistent"}};
+  {
+    PtyOptions options;
+    options.environment = environment;
+    auto session = PtySession::start(demo, options);
+    ASSERT_TRUE(session->waitForText(22, prompt, patience)) << session->screenText();
+    EXPECT_EQ(testing::treeOf(build / "drive-c"), bundled);
+    session->send("1");
+    ASSERT_TRUE(session->waitUntil(
+        [](const testing::EmulatedTerminal& screen) {
+          for (int row = 1; row <= screen.rows(); ++row) {
+            if (screen.rowText(row).find("SAVANTOR BACKUP: done.") != std::string::npos) return true;
+          }
+          return false;
+        },
+        patience))
+        << session->screenText();
+    session->send("\r");
+    ASSERT_TRUE(session->waitForText(22, prompt, patience)) << session->screenText();
+    session->send("5");
+    EXPECT_EQ(session->waitForExit(patience), 0) << session->screenText();
+  }
+  EXPECT_TRUE(fs::is_regular_file(build / "drive-c" / "BACKUPS" / "0001-FULL.TAR"));
+  {
+    // A second run keeps the drive with its backups.
+    PtyOptions options;
+    options.environment = environment;
+    auto session = PtySession::start(demo, options);
+    ASSERT_TRUE(session->waitForText(22, prompt, patience)) << session->screenText();
+    session->send("5");
+    EXPECT_EQ(session->waitForExit(patience), 0) << session->screenText();
+  }
+  EXPECT_TRUE(fs::is_regular_file(build / "drive-c" / "BACKUPS" / "0001-FULL.TAR"));
+  EXPECT_EQ(testing::treeOf(examples), bundled);
+#endif
+}
+
+// A launch that cannot go ahead ends the program with the report on the
+// screen, below row 12 where the cycle left the cursor, and a wait for a key;
+// exit status 1, and no command has run.
+TEST(JobInTerminal, ALaunchThatCannotGoAheadIsReportedOnTheScreen) {
+  constexpr const char* pathNotFound = "Path not found in module SVMENU   at address 0C04:0001";
+  constexpr const char* illegalCall = "Illegal function call in module SVMENU   at address 0C04:0003";
+  enum class Comspec { logging, missing, directory, notExecutable, empty };
+  struct Case {
+    const char* title;
+    bool toolDirectory;  // drive C holds SAVANTOR
+    bool driveExists;
+    Comspec comspec;
+    const char* report;
+  };
+  const Case cases[] = {
+      {"no tool directory", false, true, Comspec::logging, pathNotFound},
+      {"drive C names a missing directory", false, false, Comspec::logging, pathNotFound},
+      {"COMSPEC names a missing file", true, true, Comspec::missing, illegalCall},
+      {"COMSPEC names a directory", true, true, Comspec::directory, illegalCall},
+      {"COMSPEC names a file that may not be executed", true, true, Comspec::notExecutable, illegalCall},
+      {"COMSPEC is empty", true, true, Comspec::empty, illegalCall},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    TempDirectory temp;
+    const fs::path drive = temp.path() / "drive";
+    if (c.driveExists) fs::create_directories(drive);
+    if (c.toolDirectory) fs::create_directories(drive / "SAVANTOR");
+    const fs::path log = temp.path() / "calls.log";
+    const fs::path logging = temp.path() / "logcmd";
+    testing::writeLoggingInterpreter(logging, log);
+    testing::writeFile(temp.path() / "plain", "#!/bin/sh\n", 0644);
+    const std::string comspec = c.comspec == Comspec::logging         ? logging.string()
+                                : c.comspec == Comspec::missing       ? (temp.path() / "missing").string()
+                                : c.comspec == Comspec::directory     ? temp.path().string()
+                                : c.comspec == Comspec::notExecutable ? (temp.path() / "plain").string()
+                                                                      : std::string();
+
+    auto session = startMenu({{"SVMENU_DRIVE_C", drive.string()}, {"COMSPEC", comspec}});
+    ASSERT_TRUE(session->waitForText(22, prompt, patience)) << session->screenText();
+    session->send("1");
+    ASSERT_TRUE(session->waitForText(15, "Hit any key to return to system", patience)) << session->screenText();
+    EXPECT_EQ(session->rowText(13).substr(0, std::string_view(c.report).size()), c.report) << session->screenText();
+    for (const int row : {1, 12, 14}) EXPECT_EQ(session->rowText(row), std::string(80, ' ')) << row;
+    EXPECT_EQ(session->bells(), 0);
+
+    EXPECT_EQ(answerTheReport(*session), 1) << session->screenText();
+    EXPECT_FALSE(fs::exists(log));
+    EXPECT_FALSE(fs::exists(drive / "SAVANTOR" / "STARTUP.SV"));
+    // The report stays in view after the end.
+    EXPECT_EQ(session->rowText(13).substr(0, std::string_view(c.report).size()), c.report);
+  }
+}
+
+}  // namespace
+}  // namespace svmenu
