@@ -115,8 +115,8 @@ int main(int argc, char** argv) {
     } else if (arg == "--only" && hasValue) {
       only = argv[++i];
     } else if (arg == "--also" && hasValue && std::strchr(argv[i + 1], '=')) {
-      const std::string spec = argv[++i];
-      extra.push_back({spec.substr(0, spec.find('=')), spec.substr(spec.find('=') + 1)});
+      const std::string namePath = argv[++i];
+      extra.push_back({namePath.substr(0, namePath.find('=')), namePath.substr(namePath.find('=') + 1)});
     } else {
       usage(argv[0]);
       return arg == "--help" || arg == "-h" ? 0 : 2;
