@@ -80,10 +80,8 @@ public:
   void lineEnd();
 
   int cursorColumn() const { return wrapPending_ ? 1 : column_; }
-  int cursorRow() const { return row_; }
   // Where the terminal shows the cursor: on column 80 while a wrap is pending.
   Position cursor() const { return {row_, column_}; }
-  bool wrapPending() const { return wrapPending_; }
   // Makes a pending wrap's line end now (before a child writes from here).
   void settleCursor();
   // Puts the cursor where a child left it (row and column clamped to the screen).

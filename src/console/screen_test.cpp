@@ -63,6 +63,9 @@ TEST(ScreenWrite, RulesOfWriteWrapScrollAndControlCodes) {
       {"a text longer than the one cell left starts a new row",
        [](Screen& s) { letterRows(s); s.locate(24, 80); s.write("pq"); },
        {{1, "B"}, {23, "X"}, {24, "pq"}, {25, "Y"}}, {24, 3}, 3},
+      {"on row 25 a text longer than the room left goes on from a new row 24",
+       [](Screen& s) { letterRows(s); s.locate(25, 79); s.write("pqr"); },
+       {{1, "B"}, {23, "X"}, {24, "pqr"}, {25, "Y"}}, {24, 4}, 4},
       {"a glyph after a wrap on row 24 scrolls",
        [](Screen& s) { letterRows(s); s.locate(24, 80); s.write("p"); s.write("q"); },
        {{1, "B"}, {23, "X" + std::string(78, ' ') + "p"}, {24, "q"}, {25, "Y"}}, {24, 2}, 2},
@@ -84,6 +87,8 @@ TEST(ScreenWrite, RulesOfWriteWrapScrollAndControlCodes) {
       {"cursor moves stop at the edges; down stops at row 24",
        [](Screen& s) { s.locate(1, 1); s.write("\x1D\x1E" "a"); s.locate(24, 80); s.write("\x1C"); s.write("\x1F"); s.write("b"); },
        {{1, "a"}, {24, std::string(79, ' ') + "b"}, {25, ""}}, {24, 80}, 1},
+      {"cursor down from row 25 stays on row 25",
+       [](Screen& s) { s.locate(25, 5); s.write("\x1F" "a"); }, {{24, ""}, {25, "    a"}}, {25, 6}, 6},
       {"codes 16 and 17 and 8 are glyphs",
        [](Screen& s) { s.write("\x10\x11\x08\x1B"); }, {{1, "\x10\x11\x08\x1B"}}, {1, 5}, 5},
   };
