@@ -10,6 +10,11 @@ namespace {
 constexpr std::chrono::milliseconds reportPause{500};
 }  // namespace
 
+void Console::clearScreen() {
+  screen_.clear();
+  if (clearWatcher_) clearWatcher_(screen_);
+}
+
 void Console::write(std::string_view text) {
   screen_.write(text, [this] { beep(); });
 }

@@ -3,8 +3,10 @@
 // keyboard, the bell and the program's end. Operations change the model only;
 // the Terminal behind the console shows it at the moments the program waits.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/fatal_error.h"
 #include "console/screen.h"
@@ -19,7 +21,7 @@ public:
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 
-  void clearScreen() { screen_.clear(); }
+  void clearScreen();
   void setColors(int foreground, int background) { screen_.setColors(foreground, background); }
   void locate(int row, int column) { screen_.locate(row, column); }
   void write(std::string_view text);
@@ -57,9 +59,15 @@ public:
 
   const Screen& screen() const { return screen_; }
 
+  // Called with the screen just after every clearScreen. Two clears begin
+  // each pass of the menu and the second covers the first at once, so no
+  // presentation ever shows the first; tests look at it through this.
+  void watchClears(std::function<void(const Screen&)> watcher) { clearWatcher_ = std::move(watcher); }
+
 private:
   Terminal& terminal_;
   Screen screen_;
+  std::function<void(const Screen&)> clearWatcher_;
 };
 
 }  // namespace svmenu

@@ -5,12 +5,19 @@
 #include <vector>
 
 #include "menu/program.h"
+#include "support/screen_fixtures.h"
+#include "support/screen_picture.h"
 #include "support/scripted_terminal.h"
+#include "text/banner_lines.h"
 
 namespace svmenu {
 namespace {
 
+using testing::closingGlyphs;
+using testing::describe;
+using testing::screenDifferences;
 using testing::ScriptedTerminal;
+using testing::uniformColours;
 
 struct Launch {
   int choice;
@@ -111,18 +118,49 @@ TEST(MenuCycle, TypedAheadKeysAreTakenOnePerPassOldestFirst) {
   EXPECT_EQ(run.terminal.keysLeft(), 1u);  // "2" stays for whatever reads next
 }
 
+// Each clear as its colours: 'k' for a screen all blank in 7 on 0, 'b' for
+// one all blank in 7 on 1, '?' for anything else.
+char clearedIn(const Screen& s) {
+  for (const std::uint8_t attribute : {attributeOf(7, 0), attributeOf(7, 1)}) {
+    bool all = true;
+    for (int r = 1; r <= 25; ++r)
+      for (int col = 1; col <= 80; ++col) all = all && s.cell(r, col) == Cell{' ', attribute};
+    if (all) return attribute == attributeOf(7, 0) ? 'k' : 'b';
+  }
+  return '?';
+}
+
+TEST(MenuCycle, TheFirstClearIsInTheStartUpColoursAndEveryLaterOneInWhiteOnBlue) {
+  CycleRun run({"1", "2", "5"});
+  std::string clears;
+  run.console.watchClears([&clears](const Screen& s) { clears.push_back(clearedIn(s)); });
+  EXPECT_EQ(run.run(), 0);
+  // Each pass: the cycle's own clear, drawMainMenu's, the one after the
+  // choice; the last pass ends with the closing screen's.
+  EXPECT_EQ(clears, "kbb" "bbb" "bbbb");
+}
+
+TEST(MenuCycle, EveryPassShowsTheSameBannerLines) {
+  CycleRun run({"2", "4", "5"});
+  EXPECT_EQ(run.run(), 0);
+  const auto& screens = run.terminal.screensAtKeys();
+  ASSERT_EQ(screens.size(), 3u);
+  const BannerLines banner = buildBannerLines();
+  for (const Screen& s : screens) {
+    EXPECT_EQ(s.rowText(3).substr(27, 24), banner.line2);
+    EXPECT_EQ(s.rowText(4).substr(15, 50), banner.line3);
+  }
+  // The closing screen of the third pass: line1, line4, line5 and arrowLine.
+  const auto differences = screenDifferences(run.console.screen(), closingGlyphs, uniformColours('b'));
+  EXPECT_TRUE(differences.empty()) << describe(differences);
+}
+
 TEST(RunProgram, ChoiceFiveGivesStatusZeroAndHandsTheTerminalBack) {
   ScriptedTerminal terminal({"5"});
   Console console(terminal);
   EXPECT_EQ(runProgram(console, [](Console&, std::int16_t) { FAIL() << "no job for 5"; }), 0);
   EXPECT_EQ(terminal.events().back(), "finish");
 }
-
-}  // namespace
-}  // namespace svmenu
-
-namespace svmenu {
-namespace {
 
 TEST(RunProgram, AFatalErrorIsReportedAndEndsWithStatusOne) {
   const struct {
