@@ -15,14 +15,15 @@ constexpr std::uint8_t bar = attributeOf(0, 7);
 constexpr std::uint8_t marker = attributeOf(23, 1);
 
 // Row 22 as the prompt leaves it, cell by cell, on a screen cleared in 7 on 1
-// whose column 54 holds a red 'Z' (the prompt must leave that cell alone).
+// whose row 22 was filled with red 'Z's: the prompt must leave columns 1 to
+// 21, 54 and 57 to 80 alone.
 void expectPromptRow(const Screen& s) {
   const std::string prompt = " Please choose only from 1 to 5 ";
   for (int c = 1; c <= 80; ++c) {
-    Cell want{' ', blue};
+    Cell want{'Z', attributeOf(7, 4)};
     if (c >= 22 && c <= 53) want = Cell{static_cast<std::uint8_t>(prompt[c - 22]), bar};
-    if (c == 54) want = Cell{'Z', attributeOf(7, 4)};
     if (c == 55) want = Cell{'>', marker};
+    if (c == 56) want = Cell{' ', blue};
     EXPECT_EQ(s.cell(22, c), want) << "row 22 column " << c;
   }
   EXPECT_EQ(s.cursor(), (Position{22, 56}));
@@ -33,8 +34,8 @@ Console& preparedConsole(Console& console) {
   console.setColors(7, 1);
   console.clearScreen();
   console.setColors(7, 4);
-  console.locate(22, 54);
-  console.write("Z");
+  console.locate(22, 1);
+  console.write(std::string(80, 'Z'));
   return console;
 }
 
