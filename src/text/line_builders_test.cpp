@@ -7,25 +7,42 @@
 namespace svmenu {
 namespace {
 
-struct CountCase {
-  int length;
-  double centre;
-  int count;
-};
-
-// The worked values of the centring rule: halves go to the even neighbour.
-TEST(CentringCount, RoundsHalvesToTheEvenNeighbour) {
-  const CountCase cases[] = {
+// The worked values of the centring rule, halves going to the even
+// neighbour. On centre 40 each row is also centerLine's: a count of 0 or
+// more is its run of blanks, so the text starts one column right of the one
+// centerColumn gives; a negative count fails with "Illegal function call".
+TEST(Centring, WorkedValuesForCenterColumnAndCenterLine) {
+  const struct {
+    int length;
+    double centre;
+    int count;
+  } cases[] = {
       {0, 40, 40},  {24, 40, 28}, {25, 40, 28}, {26, 40, 27}, {27, 40, 26}, {28, 40, 26}, {29, 40, 26},
       {30, 40, 25}, {31, 40, 24}, {50, 40, 15}, {51, 40, 14}, {52, 40, 14}, {53, 40, 14}, {60, 40, 10},
-      {62, 40, 9},  {80, 40, 0},  {81, 40, 0},  {82, 40, -1}, {83, 40, -2}, {32, 38, 22}, {27, 38, 24},
-      {0, 38, 38},
+      {62, 40, 9},  {80, 40, 0},  {81, 40, 0},  {82, 40, -1}, {83, 40, -2}, {200, 40, -60},
+      {32, 38, 22}, {27, 38, 24}, {0, 38, 38},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(centringCount(static_cast<std::size_t>(c.length), c.centre), c.count)
-        << "length " << c.length << " on centre " << c.centre;
-    EXPECT_EQ(centerColumn(std::string(static_cast<std::size_t>(c.length), 'x'), c.centre), c.count)
-        << "length " << c.length << " on centre " << c.centre;
+    SCOPED_TRACE("length " + std::to_string(c.length) + " on centre " + std::to_string(c.centre));
+    const std::string text(static_cast<std::size_t>(c.length), 'x');
+    EXPECT_EQ(centringCount(text.size(), c.centre), c.count);
+    EXPECT_EQ(centerColumn(text, c.centre), c.count);
+    if (c.centre != 40) continue;
+    if (c.count >= 0) {
+      const std::string line = centerLine(text);
+      EXPECT_EQ(line, std::string(static_cast<std::size_t>(c.count), ' ') + text);
+      if (!text.empty()) {
+        EXPECT_EQ(line.find('x') + 1, static_cast<std::size_t>(centerColumn(text, 40.0)) + 1);
+      }
+      continue;
+    }
+    try {
+      centerLine(text);
+      ADD_FAILURE() << "no error";
+    } catch (const FatalError& e) {
+      EXPECT_EQ(e.message(), ErrorMessage::illegalFunctionCall);
+      EXPECT_EQ(e.place(), Place::centerLine);
+    }
   }
 }
 
@@ -35,36 +52,6 @@ TEST(CentringCount, LengthBeyondSixteenBitsFails) {
     FAIL() << "no error";
   } catch (const FatalError& e) {
     EXPECT_EQ(e.message(), ErrorMessage::illegalFunctionCall);
-  }
-}
-
-TEST(CenterLine, PutsTheCountOfBlanksBeforeTheText) {
-  const struct {
-    int length;
-    int blanks;
-  } cases[] = {{0, 40}, {24, 28}, {25, 28}, {27, 26}, {51, 14}, {62, 9}, {80, 0}, {81, 0}};
-  for (const auto& c : cases) {
-    const std::string text(static_cast<std::size_t>(c.length), 'x');
-    const std::string line = centerLine(text);
-    EXPECT_EQ(line, std::string(static_cast<std::size_t>(c.blanks), ' ') + text) << "length " << c.length;
-  }
-}
-
-TEST(CenterLine, SixtyCharactersStartOneColumnRightOfCenterColumn) {
-  const std::string text(60, 'x');
-  EXPECT_EQ(centerColumn(text, 40.0), 10);
-  EXPECT_EQ(centerLine(text).find('x') + 1, 11u);  // first character's column when written from column 1
-}
-
-TEST(CenterLine, NegativeRunFailsWithIllegalFunctionCall) {
-  for (const int length : {82, 83, 200}) {
-    try {
-      centerLine(std::string(static_cast<std::size_t>(length), 'x'));
-      FAIL() << "no error for length " << length;
-    } catch (const FatalError& e) {
-      EXPECT_EQ(e.message(), ErrorMessage::illegalFunctionCall);
-      EXPECT_EQ(e.place(), Place::centerLine);
-    }
   }
 }
 
