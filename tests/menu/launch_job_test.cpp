@@ -135,6 +135,7 @@ struct ChoiceRun {
   std::vector<std::string> events;  // the terminal's, from the job on
   std::vector<MomentTerminal::Moment> moments;
   DoneMarks marks{};
+  Screen lastMenu;  // the screen at the last key asked for: the menu after the job
 };
 
 // Runs the menu with one key and the real launchJob until the keys run out.
@@ -159,6 +160,7 @@ ChoiceRun runChoice(const fs::path& log, std::int16_t choice) {
   if (key != events.end()) run.events.assign(key + 1, events.end());
   run.moments = terminal.moments();
   run.marks = cycle.doneMarks();
+  if (!scripted.screensAtKeys().empty()) run.lastMenu = scripted.screensAtKeys().back();
   return run;
 }
 
@@ -229,6 +231,8 @@ TEST_F(LaunchJobTest, AFailedOrKilledCommandIsTheToolsBusiness) {
       ASSERT_FALSE(run.events.empty());
       EXPECT_EQ(run.events.back(), "end of input");
       EXPECT_EQ(run.marks[static_cast<std::size_t>(choice - 1)], 1);
+      // The menu after the bells shows the mark beside the entry.
+      EXPECT_EQ(run.lastMenu.cell(9 + 2 * (choice - 1), 14), (Cell{251, attributeOf(7, 4)}));
     }
   }
 }

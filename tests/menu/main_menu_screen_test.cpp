@@ -96,18 +96,6 @@ TEST_F(MainMenuScreen, LowerCaseEndDoesNotStopTheLoopButEndDoes) {
   EXPECT_EQ(entries.readEntry(), "never read");
 }
 
-TEST_F(MainMenuScreen, TableWithoutEndRunsOutOfData) {
-  constexpr std::array<std::string_view, 2> table = {"one", "two, the end"};
-  MenuEntries entries(table);
-  try {
-    draw(entries, DoneMarks{});
-    FAIL() << "the loop stopped without an entry holding End";
-  } catch (const FatalError& error) {
-    EXPECT_EQ(error.message(), ErrorMessage::outOfData);
-    EXPECT_EQ(error.place(), Place::readEntry);
-  }
-}
-
 TEST_F(MainMenuScreen, TextOfFiftyCharactersGetsAnEmptyLeader) {
   const std::string text = std::string(47, 'x') + "End";
   const std::array<std::string_view, 1> table = {text};
@@ -118,16 +106,28 @@ TEST_F(MainMenuScreen, TextOfFiftyCharactersGetsAnEmptyLeader) {
   EXPECT_EQ(console.screen().cell(9, 66).glyph, 'd');
 }
 
-TEST_F(MainMenuScreen, TextOfFiftyOneCharactersIsAnIllegalFunctionCall) {
-  const std::string text = std::string(48, 'x') + "End";
-  const std::array<std::string_view, 1> table = {text};
-  MenuEntries entries(table);
-  try {
-    draw(entries, DoneMarks{});
-    FAIL() << "a leader of -1 dots was drawn";
-  } catch (const FatalError& error) {
-    EXPECT_EQ(error.message(), ErrorMessage::illegalFunctionCall);
-    EXPECT_EQ(error.place(), Place::entryLeader);
+TEST_F(MainMenuScreen, TablesTheLoopCannotDrawEndTheRun) {
+  const std::string fiftyOne = std::string(48, 'x') + "End";
+  const struct {
+    const char* title;
+    std::vector<std::string_view> table;
+    ErrorMessage message;
+    Place place;
+  } cases[] = {
+      {"no entry holds End: a read past the last", {"one", "two, the end"}, ErrorMessage::outOfData, Place::readEntry},
+      {"a text of 51 characters: a leader of -1 dots", {fiftyOne}, ErrorMessage::illegalFunctionCall,
+       Place::entryLeader},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    MenuEntries entries(c.table);
+    try {
+      draw(entries, DoneMarks{});
+      ADD_FAILURE() << "the menu was drawn";
+    } catch (const FatalError& error) {
+      EXPECT_EQ(error.message(), c.message);
+      EXPECT_EQ(error.place(), c.place);
+    }
   }
 }
 
@@ -162,6 +162,29 @@ TEST(MainMenuInTheCycle, MarksFollowTheJobsRun) {
 
   const auto third = outsidePrompt(screenDifferences(screens[2], markedGlyphs, markedColours));
   EXPECT_TRUE(third.empty()) << describe(third);
+}
+
+// The screens at the keys of one run of the menu with the keys given.
+std::vector<Screen> screensOfARun(std::vector<std::string> keys) {
+  ScriptedTerminal terminal(std::move(keys));
+  Console console(terminal);
+  MenuCycle cycle(console, [](Console&, std::int16_t) {});
+  try {
+    cycle.run();
+  } catch (const ProgramEnd&) {
+  }
+  return terminal.screensAtKeys();
+}
+
+TEST(MainMenuInTheCycle, ANewRunShowsNoMarks) {
+  const auto earlier = screensOfARun({"1", "2", "3", "4", "5"});
+  ASSERT_EQ(earlier.size(), 5u);
+  EXPECT_EQ(earlier.back().cell(15, 14), (Cell{251, attributeOf(7, 4)}));  // the marks were shown
+
+  const auto later = screensOfARun({"5"});
+  ASSERT_EQ(later.size(), 1u);
+  const auto differences = outsidePrompt(screenDifferences(later[0], unmarkedGlyphs, unmarkedColours));
+  EXPECT_TRUE(differences.empty()) << describe(differences);
 }
 
 }  // namespace
