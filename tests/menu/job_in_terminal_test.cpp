@@ -246,5 +246,39 @@ TEST(JobInTerminal, ALaunchThatCannotGoAheadIsReportedOnTheScreen) {
   }
 }
 
+// The report pauses and waits for a key only when standard input and output
+// are both terminals. With either one redirected it ends at its own line and
+// the program ends with status 1 at once, though no key follows the "1".
+TEST(JobInTerminal, WithOneEndRedirectedTheReportWaitsForNoKey) {
+  constexpr std::string_view report = "Path not found in module SVMENU   at address 0C04:0001";
+  TempDirectory temp;
+  const fs::path drive = temp.path() / "drive";  // no tool directory: choice 1 fails
+  fs::create_directories(drive);
+  const fs::path written = temp.path() / "screen.out";
+  const struct {
+    const char* title;
+    std::vector<std::string> argv;
+    bool outputToFile;  // and the key typed on the terminal; else the key comes through the pipe
+  } cases[] = {
+      {"input from a pipe", {"/bin/sh", "-c", "printf 1 | \"$0\"", SVMENU_BINARY}, false},
+      {"output to a file", {"/bin/sh", "-c", "exec \"$0\" > \"$1\"", SVMENU_BINARY, written.string()}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    PtyOptions options;
+    options.environment = {{"SVMENU_DRIVE_C", drive.string()}, {"COMSPEC", "/bin/true"}};
+    auto session = PtySession::start(c.argv, std::move(options));
+    if (c.outputToFile) session->send("1");  // typed ahead: kept until the prompt takes it
+    EXPECT_EQ(session->waitForExit(patience), 1) << session->screenText();
+
+    // What the program sent to its standard output, shown by an emulator.
+    const std::string output = c.outputToFile ? testing::readFile(written).value_or("") : session->output();
+    testing::EmulatedTerminal screen;
+    screen.feed(output);
+    EXPECT_EQ(screen.rowText(13).substr(0, report.size()), report) << output;
+    EXPECT_EQ(output.find("Hit any key"), std::string::npos);
+  }
+}
+
 }  // namespace
 }  // namespace svmenu
