@@ -5,10 +5,12 @@
 #include <functional>
 #include <vector>
 
-#include "console/fatal_error.h"
+#include "support/fatal_expectation.h"
 
 namespace svmenu {
 namespace {
+
+using testing::failsWith;
 
 // Fills rows 1 to 25 with their number's letter ('A' for row 1 ...), so a
 // scroll shows as letters moving up.
@@ -139,17 +141,12 @@ TEST(ScreenErrors, OutOfRangeColoursAndPositionsAreIllegalFunctionCalls) {
       {[](Screen& s) { s.locate(0, 1); }, Place::locate},        {[](Screen& s) { s.locate(26, 1); }, Place::locate},
       {[](Screen& s) { s.locate(1, 0); }, Place::locate},        {[](Screen& s) { s.locate(1, 81); }, Place::locate},
   };
-  for (const auto& c : cases) {
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE("case " + std::to_string(i + 1));
     Screen s;
     s.setColors(7, 1);
     s.locate(3, 3);
-    try {
-      c.act(s);
-      ADD_FAILURE() << "no error";
-    } catch (const FatalError& e) {
-      EXPECT_EQ(e.message(), ErrorMessage::illegalFunctionCall);
-      EXPECT_EQ(e.place(), c.place);
-    }
+    EXPECT_TRUE(failsWith([&] { cases[i].act(s); }, ErrorMessage::illegalFunctionCall, cases[i].place));
     // A refused operation changes nothing.
     EXPECT_EQ(s.attribute(), attributeOf(7, 1));
     EXPECT_EQ(s.cursor(), (Position{3, 3}));

@@ -6,9 +6,12 @@
 #include <string_view>
 
 #include "console/fatal_error.h"
+#include "support/fatal_expectation.h"
 
 namespace svmenu {
 namespace {
+
+using testing::failsWith;
 
 TEST(MenuEntries, ReadsTheFiveTextsInOrderWithTheirTrailingBlanks) {
   MenuEntries entries;
@@ -41,13 +44,7 @@ TEST(MenuEntries, RestartGivesEntryOneAgain) {
 TEST(MenuEntries, ReadPastTheLastEntryIsOutOfData) {
   MenuEntries entries;
   for (int i = 0; i < 5; ++i) entries.readEntry();
-  try {
-    entries.readEntry();
-    FAIL() << "a sixth read gave a text";
-  } catch (const FatalError& error) {
-    EXPECT_EQ(error.message(), ErrorMessage::outOfData);
-    EXPECT_EQ(error.place(), Place::readEntry);
-  }
+  EXPECT_TRUE(failsWith([&] { entries.readEntry(); }, ErrorMessage::outOfData, Place::readEntry));
   entries.restartEntries();  // the table itself is not spent
   EXPECT_EQ(entries.readEntry(), MenuEntries::texts[0]);
 }

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "console/fatal_error.h"
+#include "support/fatal_expectation.h"
 
 namespace svmenu {
 namespace {
+
+using testing::failsWith;
 
 // The worked values of the centring rule, halves going to the even
 // neighbour. On centre 40 each row is also centerLine's: a count of 0 or
@@ -36,23 +39,12 @@ TEST(Centring, WorkedValuesForCenterColumnAndCenterLine) {
       }
       continue;
     }
-    try {
-      centerLine(text);
-      ADD_FAILURE() << "no error";
-    } catch (const FatalError& e) {
-      EXPECT_EQ(e.message(), ErrorMessage::illegalFunctionCall);
-      EXPECT_EQ(e.place(), Place::centerLine);
-    }
+    EXPECT_TRUE(failsWith([&] { centerLine(text); }, ErrorMessage::illegalFunctionCall, Place::centerLine));
   }
 }
 
 TEST(CentringCount, LengthBeyondSixteenBitsFails) {
-  try {
-    centringCount(40000, 40.0);
-    FAIL() << "no error";
-  } catch (const FatalError& e) {
-    EXPECT_EQ(e.message(), ErrorMessage::illegalFunctionCall);
-  }
+  EXPECT_TRUE(failsWith([] { centringCount(40000, 40.0); }, ErrorMessage::illegalFunctionCall, Place::centringCount));
 }
 
 TEST(FrameEdges, CornersAroundARunOfDoubleLines) {
@@ -82,13 +74,8 @@ TEST(FrameEdges, WidthBelowInsetFails) {
   } builders[] = {{frameTop, Place::frameTop}, {frameBottom, Place::frameBottom}};
   for (const auto& b : builders) {
     for (const auto& [width, inset] : {std::pair<std::int16_t, std::int16_t>{9, 10}, {32767, -1}}) {
-      try {
-        b.build(width, inset);
-        FAIL() << "no error for " << width << " - " << inset;
-      } catch (const FatalError& e) {
-        EXPECT_EQ(e.message(), ErrorMessage::illegalFunctionCall);
-        EXPECT_EQ(e.place(), b.place);
-      }
+      EXPECT_TRUE(failsWith([&] { b.build(width, inset); }, ErrorMessage::illegalFunctionCall, b.place))
+          << width << " - " << inset;
     }
   }
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "console/fatal_error.h"
+#include "support/fatal_expectation.h"
 #include "support/host_fixture.h"
 #include "support/logging_interpreter.h"
 
@@ -13,6 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::EnvironmentGuard;
+using testing::failsWith;
 using testing::TempDirectory;
 using testing::WorkingDirectoryGuard;
 
@@ -40,13 +42,7 @@ TEST_F(ChangeDirectoryTest, ReportsPathNotFound) {
   for (const char* path : {"C:\\MISSING", "C:\\PLAIN.TXT", "C:\\PLAIN.TXT\\X", "D:\\SAVANTOR", "C:\\.."}) {
     SCOPED_TRACE(path);
     const fs::path before = fs::current_path();
-    try {
-      changeDirectory(path);
-      ADD_FAILURE() << "no failure";
-    } catch (const FatalError& error) {
-      EXPECT_EQ(error.message(), ErrorMessage::pathNotFound);
-      EXPECT_EQ(error.place(), Place::changeDirectory);
-    }
+    EXPECT_TRUE(failsWith([&] { changeDirectory(path); }, ErrorMessage::pathNotFound, Place::changeDirectory));
     EXPECT_EQ(fs::current_path(), before);
   }
 }

@@ -14,6 +14,7 @@
 #include "console/fatal_error.h"
 #include "console/program_end.h"
 #include "dos/start_failure.h"
+#include "support/fatal_expectation.h"
 #include "support/host_fixture.h"
 #include "support/logging_interpreter.h"
 #include "support/scripted_terminal.h"
@@ -57,13 +58,7 @@ protected:
 
   // Expects runCommand to fail with the message at the place.
   void expectFailure(std::string_view command, ErrorMessage message, Place place) {
-    try {
-      runCommand(console_, command);
-      ADD_FAILURE() << "no failure for " << command;
-    } catch (const FatalError& error) {
-      EXPECT_EQ(error.message(), message);
-      EXPECT_EQ(error.place(), place);
-    }
+    EXPECT_TRUE(testing::failsWith([&] { runCommand(console_, command); }, message, place)) << command;
   }
 
   TempDirectory temp_;

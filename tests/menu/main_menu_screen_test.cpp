@@ -11,6 +11,7 @@
 #include "console/fatal_error.h"
 #include "console/program_end.h"
 #include "menu/menu_cycle.h"
+#include "support/fatal_expectation.h"
 #include "support/screen_fixtures.h"
 #include "support/screen_picture.h"
 #include "support/scripted_terminal.h"
@@ -21,6 +22,7 @@ namespace {
 
 using testing::CellDifference;
 using testing::describe;
+using testing::failsWith;
 using testing::markedColours;
 using testing::markedGlyphs;
 using testing::unmarkedColours;
@@ -75,12 +77,8 @@ TEST_F(MainMenuScreen, LeavesCursorOnRow20BlackOnWhiteAndTheEntriesRead) {
   EXPECT_EQ(console.screen().foreground(), 0);
   EXPECT_EQ(console.screen().background(), 7);
   // The read position stands just after entry 5.
-  try {
-    entries.readEntry();
-    FAIL() << "the loop stopped before the last entry";
-  } catch (const FatalError& error) {
-    EXPECT_EQ(error.message(), ErrorMessage::outOfData);
-  }
+  EXPECT_TRUE(failsWith([&] { entries.readEntry(); }, ErrorMessage::outOfData, Place::readEntry))
+      << "the loop stopped before the last entry";
 }
 
 // The entry text of a row, columns 15 to 66 (number, leader, text).
@@ -121,13 +119,7 @@ TEST_F(MainMenuScreen, TablesTheLoopCannotDrawEndTheRun) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);
     MenuEntries entries(c.table);
-    try {
-      draw(entries, DoneMarks{});
-      ADD_FAILURE() << "the menu was drawn";
-    } catch (const FatalError& error) {
-      EXPECT_EQ(error.message(), c.message);
-      EXPECT_EQ(error.place(), c.place);
-    }
+    EXPECT_TRUE(failsWith([&] { draw(entries, DoneMarks{}); }, c.message, c.place));
   }
 }
 
