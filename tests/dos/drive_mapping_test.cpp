@@ -52,6 +52,30 @@ struct MappingCase {
   const char* host;  // relative to the drive's root; nullptr: names nothing
 };
 
+enum class Compare {
+  spelling,  // the host path itself, so a link is kept where the DOS path names it
+  entry,     // the same file, for answers relative to the current directory
+};
+
+// Each DOS path maps to its host path, or to nothing.
+template <std::size_t N>
+void expectMappings(const MappingCase (&cases)[N], const fs::path& drive, Compare compare) {
+  for (const MappingCase& c : cases) {
+    SCOPED_TRACE(c.dosPath);
+    const MappedPath mapped = mapDosPath(c.dosPath);
+    if (c.host == nullptr) {
+      EXPECT_EQ(mapped.status, MapStatus::notFound);
+    } else {
+      ASSERT_EQ(mapped.status, MapStatus::found);
+      const fs::path expected = *c.host == '\0' ? drive : drive / c.host;
+      if (compare == Compare::spelling)
+        EXPECT_EQ(fs::path(mapped.host).lexically_normal(), expected.lexically_normal());
+      else
+        EXPECT_TRUE(fs::equivalent(mapped.host, expected)) << mapped.host;
+    }
+  }
+}
+
 TEST_F(DriveFixture, MapsAbsolutePathsComponentByComponent) {
   const MappingCase cases[] = {
       {"C:\\SAVANTOR", "SAVANTOR"},
@@ -89,17 +113,7 @@ TEST_F(DriveFixture, MapsAbsolutePathsComponentByComponent) {
       {"C:\\SAV:ANTOR", nullptr},
       {"", nullptr},
   };
-  for (const MappingCase& c : cases) {
-    SCOPED_TRACE(c.dosPath);
-    const MappedPath mapped = mapDosPath(c.dosPath);
-    if (c.host == nullptr) {
-      EXPECT_EQ(mapped.status, MapStatus::notFound);
-    } else {
-      ASSERT_EQ(mapped.status, MapStatus::found);
-      const fs::path expected = *c.host == '\0' ? drive_ : drive_ / c.host;
-      EXPECT_EQ(fs::path(mapped.host).lexically_normal(), expected.lexically_normal());
-    }
-  }
+  expectMappings(cases, drive_, Compare::spelling);
 }
 
 TEST_F(DriveFixture, NulInsideAPathNamesNothing) {
@@ -121,16 +135,7 @@ TEST_F(DriveFixture, RelativePathsStartFromTheCurrentDirectory) {
       {"C:MISSING", nullptr},
       {"D:SUB", nullptr},
   };
-  for (const MappingCase& c : cases) {
-    SCOPED_TRACE(c.dosPath);
-    const MappedPath mapped = mapDosPath(c.dosPath);
-    if (c.host == nullptr) {
-      EXPECT_EQ(mapped.status, MapStatus::notFound);
-    } else {
-      ASSERT_EQ(mapped.status, MapStatus::found);
-      EXPECT_TRUE(fs::equivalent(mapped.host, drive_ / c.host)) << mapped.host;
-    }
-  }
+  expectMappings(cases, drive_, Compare::entry);
 }
 
 TEST_F(DriveFixture, AMissingDriveDirectoryNamesNothing) {
