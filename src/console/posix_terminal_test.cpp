@@ -22,6 +22,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/key_decoder.h"
@@ -498,6 +499,39 @@ protected:
     const ssize_t written = ::write(master_, bytes.data(), bytes.size());
     (void)written;
   }
+  // Types the bytes and waits until the terminal holds them for reading
+  // (the pty hands them over a moment after the write). In raw mode the
+  // terminal counts them; in the user's mode, which echoes, their echo shows
+  // they have come (a control character echoes as two).
+  bool typeAndWait(std::string_view bytes) {
+    termios mode{};
+    ::tcgetattr(slave_, &mode);
+    const bool canonical = (mode.c_lflag & ICANON) != 0;
+    int before = 0;
+    ::ioctl(slave_, FIONREAD, &before);
+    sent();  // what the program sent before
+    type(bytes);
+    std::string echo;
+    const auto end = Clock::now() + patience;
+    for (;;) {
+      int queued = 0;
+      ::ioctl(slave_, FIONREAD, &queued);
+      echo += sent();
+      if (canonical ? echo.size() >= bytes.size() : queued >= before + static_cast<int>(bytes.size())) return true;
+      if (Clock::now() >= end) return false;
+      std::this_thread::sleep_for(1ms);
+    }
+  }
+  // Types the pieces from another thread, with a pause before each, while
+  // the test waits for keys.
+  std::thread typeLater(std::vector<std::string> pieces, std::chrono::milliseconds pause) {
+    return std::thread([this, pieces = std::move(pieces), pause] {
+      for (const std::string& piece : pieces) {
+        std::this_thread::sleep_for(pause);
+        type(piece);
+      }
+    });
+  }
   std::string sent() {
     std::string out;
     pollfd fd{master_, POLLIN, 0};
@@ -567,6 +601,88 @@ TEST_F(LentTerminal, TakeBackWithoutAnAnswerGivesUpAndKeepsTheKeys) {
   restoreStandardFiles();
   EXPECT_EQ(report, std::nullopt);
   EXPECT_EQ(key, "3");
+}
+
+
+std::string ext(int scan) { return std::string{'\0', static_cast<char>(scan)}; }
+
+TEST_F(LentTerminal, TheRestOfASequenceMayComeLateButALoneEscIsEscAtOnce) {
+  // Each script: bytes typed at once, then pieces typed 100 ms apart, and
+  // the keys read meanwhile. 100 ms is more than a lone Esc waits and less
+  // than the rest of a begun sequence may take.
+  struct Case {
+    std::string first;
+    std::vector<std::string> later;
+    std::vector<std::string> keys;
+  };
+  const Case cases[] = {
+      {"\x1b[1", {"5~x"}, {ext(63), "x"}},              // F5, never "5" and "~"
+      {"\x1b[", {"1", "5", "~", "2"}, {ext(63), "2"}},  // F5 a byte at a time
+      {"\x1b", {"1"}, {"\x1b", "1"}},                   // Esc, then a key of its own
+      {"\x1b" "5", {"x"}, {ext(124), "x"}},             // Alt+5
+      {"\x1b[200~5", {"1\r", "\x1b[201~y"}, {"y"}},     // a paste with pauses: ignored
+      {"\xc3", {"\xa9"}, {"\xc3\xa9"}},                 // one character, cut in two
+  };
+  std::vector<std::vector<std::string>> got;
+  {
+    PosixTerminal terminal;
+    for (const Case& c : cases) {
+      type(c.first);
+      std::thread typist = typeLater(c.later, 100ms);
+      std::vector<std::string> keys;
+      for (std::size_t i = 0; i < c.keys.size(); ++i) keys.push_back(terminal.readKey(KeyWait::yes));
+      typist.join();
+      got.push_back(keys);
+    }
+    terminal.finish(Screen{});
+  }
+  restoreStandardFiles();
+  for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(got[i], cases[i].keys) << "case " << i;
+}
+
+TEST_F(LentTerminal, DiscardingDropsQueuedKeysTypedBytesAndAHalfSequence) {
+  std::string key;
+  bool typed = false;
+  {
+    PosixTerminal terminal;
+    Screen screen;
+    terminal.handOver(screen);
+    // Keys the child left, then half a sequence: takeBack queues the keys
+    // and gives up on the report with the sequence still open.
+    typed = typeAndWait("ab\x1b[1");
+    terminal.takeBack();
+    typed = typeAndWait("cd") && typed;
+    terminal.discardPendingKeys();
+    type("5~");
+    key = terminal.readKey(KeyWait::yes);
+    terminal.finish(screen);
+  }
+  restoreStandardFiles();
+  EXPECT_TRUE(typed);
+  EXPECT_EQ(key, "5") << "the half sequence from before the discard took the key";
+}
+
+TEST_F(LentTerminal, TakeBackStartsTheKeyboardAfresh) {
+  // A sequence left open when the terminal was lent must not swallow what
+  // is typed after the child: the child had the keyboard in between.
+  std::vector<std::string> keys;
+  bool typed = false;
+  {
+    PosixTerminal terminal;
+    Screen screen;
+    terminal.handOver(screen);
+    typed = typeAndWait("a\x1b[");
+    terminal.takeBack();  // no report comes: the sequence is still open
+    keys.push_back(terminal.readKey(KeyWait::no));
+    terminal.handOver(screen);
+    typed = typeAndWait("5") && typed;
+    terminal.takeBack();
+    keys.push_back(terminal.readKey(KeyWait::no));
+    terminal.finish(screen);
+  }
+  restoreStandardFiles();
+  EXPECT_TRUE(typed);
+  EXPECT_EQ(keys, (std::vector<std::string>{"a", "5"}));
 }
 
 }  // namespace
