@@ -224,10 +224,15 @@ TEST_F(MenuInTerminal, ARejectedKeySendsNoByte) {
   const auto readBefore = bytesRead(run->pid());
   if (!readBefore) GTEST_SKIP() << "the kernel does not count the bytes a process reads";
 
+  // Each rejected key draws the prompt again and presents the screen: a
+  // presentation identical to the last, which must send nothing.
   // The keys are read, each dealt with, before a resize can be acted on (the
   // program looks at signals only while it waits), so whatever they sent
   // stands between the mark and the repaint the resize brings.
-  const std::string keys = "x" "\x1b[15~" "\x1b" "1" "9";
+  // 'x', F5, Alt+1, more keys that are no choice, Ctrl+Up, F1, Shift+F3 and
+  // a paste of digits.
+  const std::string keys = "x" "\x1b[15~" "\x1b" "1" "9\r0 " "\x1b[1;5A" "\x1bOP" "\x1b[1;2R"
+                           "\x1b[200~12345\x1b[201~";
   const OutputMark beforeKeys = run->mark();
   run->send(keys);
   ASSERT_TRUE(eventually([&] { return bytesRead(run->pid()) >= *readBefore + static_cast<long long>(keys.size()); }));
@@ -319,6 +324,60 @@ TEST_F(MenuInTerminal, ASmallTerminalShowsANoticeAndThePictureComesBackWhenLarge
   EXPECT_EQ(run->waitForExit(), 0);
   EXPECT_EQ(run->differences(closingScreen()), "");
 }
+
+TEST_F(MenuInTerminal, ATerminalThatNeverAnswersTheCursorQueryDoesNotHoldTheMenu) {
+  PtyOptions options;
+  options.answerQueries = false;
+  auto run = start(options);
+  ASSERT_TRUE(run->waitForText(22, prompt)) << run->screenText();
+  run->send("1");
+  ASSERT_TRUE(run->waitUntil(shows(menuAtPrompt({1})))) << run->differences(menuAtPrompt({1}));
+  EXPECT_NE(run->output().find("\x1b[6n"), std::string::npos);  // asked, and never told
+  run->send("5");
+  EXPECT_EQ(run->waitForExit(), 0);
+  EXPECT_EQ(commands(), jobs({1}));
+}
+
+// Standard output that takes nothing: the menu still reads its keys, runs
+// its jobs and ends, and gives the keyboard back.
+struct LostOutput {
+  const char* name;
+  const char* script;  // sh, with the program as $0
+  const char* keys;  // typed once the keyboard is raw, if any
+  const char* ending;  // what the script shows at the end
+  std::initializer_list<int> jobs;
+};
+
+std::ostream& operator<<(std::ostream& out, const LostOutput& lost) { return out << lost.name; }
+
+class MenuWithoutItsOutput : public MenuInTerminal, public ::testing::WithParamInterface<LostOutput> {};
+
+TEST_P(MenuWithoutItsOutput, EndsAndRestoresTheTerminal) {
+  PtyOptions options;
+  options.environment = {{"SVMENU_DRIVE_C", drive_.path().string()}, {"COMSPEC", interpreter().string()}};
+  PtySession run({"/bin/sh", "-c", GetParam().script, SVMENU_BINARY}, options);
+  if (*GetParam().keys != '\0') {
+    ASSERT_TRUE(eventually([&] { return run.mode() && !sameMode(*run.mode(), run.modeBefore()); }))
+        << "the keyboard never went raw";
+    run.send(GetParam().keys);
+  }
+  EXPECT_EQ(run.waitForExit(), 0);
+  EXPECT_NE(run.screenText().find(GetParam().ending), std::string::npos) << run.screenText();
+  EXPECT_EQ(commands(), jobs(GetParam().jobs));
+  ASSERT_TRUE(run.mode().has_value());
+  EXPECT_TRUE(sameMode(*run.mode(), run.modeBefore())) << describeMode(*run.mode());
+}
+
+const LostOutput lostOutputs[] = {
+    // Every write fails: the menu goes on blind.
+    {"closed", "\"$0\" >&-; echo \"ended with $?\" >&2", "15", "ended with 0", {1}},
+    // The reader is gone before the first frame: SIGPIPE ends the program
+    // at its first wait, as it would end any program writing to a pipe.
+    {"broken_pipe", "{ sleep 0.2; \"$0\"; echo \"ended with $?\" >&2; } | true", "", "ended with 141", {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Outputs, MenuWithoutItsOutput, ::testing::ValuesIn(lostOutputs),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // How the program ends, and with what status.
 struct Ending {
