@@ -99,11 +99,8 @@ class MenuInTerminal : public ::testing::Test {
 protected:
   MenuInTerminal() {
     std::filesystem::create_directories(drive_.path() / "SAVANTOR");
-    writeLoggingInterpreter(interpreter(), log(), afterLogging());
+    writeLoggingInterpreter(interpreter(), log());
   }
-
-  // sh run by the interpreter after its record is written.
-  virtual std::string afterLogging() const { return ""; }
 
   std::filesystem::path interpreter() const { return tools_ / "interpreter"; }
   std::filesystem::path log() const { return tools_ / "log"; }
@@ -135,7 +132,8 @@ protected:
   }
 
   bool jobsRan(std::initializer_list<int> choices) const {
-    return eventually([&] { return commands().size() >= 2 * choices.size(); }) && commands() == jobs(choices);
+    // A record is written line by line: wait for the whole of the last one.
+    return eventually([&] { return commands() == jobs(choices); });
   }
 
   TempDirectory drive_;
@@ -270,8 +268,8 @@ TEST_F(MenuInTerminal, ChoicesTypedAheadAreTakenOnePerPassInOrder) {
 // An interpreter that holds on until the test lets it go.
 class MenuWithAWaitingJob : public MenuInTerminal {
 protected:
-  std::string afterLogging() const override {
-    return "while [ ! -e '" + release().string() + "' ]; do sleep 0.01; done";
+  MenuWithAWaitingJob() {
+    writeLoggingInterpreter(interpreter(), log(), "while [ ! -e '" + release().string() + "' ]; do sleep 0.01; done");
   }
   std::filesystem::path release() const { return tools_ / "release"; }
   void letGo() const { writeFile(release(), ""); }
@@ -290,9 +288,10 @@ TEST_F(MenuWithAWaitingJob, TheChildGetsTheUsersTerminalAndKeysTypedMeanwhileSta
   // While the copy runs: the user's own mode, the cursor shown, paste off.
   ASSERT_TRUE(run->mode().has_value());
   EXPECT_TRUE(sameMode(*run->mode(), run->modeBefore())) << describeMode(*run->mode());
-  EXPECT_TRUE(run->cursorVisible());
-  const std::string handOver = run->outputSince(beforeJob);
-  EXPECT_NE(handOver.find("\x1b[?2004l"), std::string::npos) << escapeBytes(handOver);
+  // (What the menu sent before the child may still be on its way to the emulator.)
+  EXPECT_TRUE(run->waitUntil([](const EmulatedTerminal& terminal) { return terminal.cursorVisible(); }));
+  EXPECT_TRUE(eventually([&] { return run->outputSince(beforeJob).find("\x1b[?2004l") != std::string::npos; }))
+      << escapeBytes(run->outputSince(beforeJob));
 
   // Typed while the job runs: "x" is rejected, "2" runs its job, "5" ends.
   run->send("x25");
