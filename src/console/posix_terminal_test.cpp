@@ -21,7 +21,6 @@
 #include <thread>
 #include <vector>
 
-#include "console/key_decoder.h"
 #include "support/host_fixture.h"
 #include "support/pty_session.h"
 
@@ -72,7 +71,9 @@ std::string modeNow(const PtySession& run) {
 class JobDrive {
 public:
   JobDrive() { std::filesystem::create_directories(drive_ / "SAVANTOR"); }
-  testing::EnvChanges environment() const { return {{"SVMENU_DRIVE_C", drive_.path().string()}, {"COMSPEC", "/bin/true"}}; }
+  testing::EnvChanges environment() const {
+    return {{"SVMENU_DRIVE_C", drive_.path().string()}, {"COMSPEC", "/bin/true"}};
+  }
 
 private:
   testing::TempDirectory drive_;
