@@ -290,7 +290,11 @@ std::optional<Position> PosixTerminal::takeBack() {
   try {
     // The mode is set without flushing input: keys typed while the child ran
     // and not read by it stay queued for the menu, as in the PC's keyboard
-    // buffer.
+    // buffer. Keys decoded before the child stay queued too, but a sequence
+    // left unfinished then is dropped: the child had the keyboard since, and
+    // what comes now is no rest of it.
+    s.decoder = KeyDecoder{};
+    s.unitDeadline.reset();
     s.mode.enterRaw();
     s.readSize();
     s.presenter.forget();

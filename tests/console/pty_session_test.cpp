@@ -189,6 +189,34 @@ TEST(PtySession, ChildHasTheTerminalAsItsControllingTerminal) {
   EXPECT_EQ(pid, std::to_string(session->pid()));
 }
 
+TEST(PtySession, StandardInputCanComeFromAPipe) {
+  PtyOptions options;
+  options.input = "from the pipe\n";
+  PtySession session(shell("cat; test -t 0 || echo 'input no terminal'; test -t 1 && echo 'output the terminal'"),
+                     options);
+  EXPECT_EQ(session.waitForExit(), 0);
+  EXPECT_EQ(session.rowText(1).substr(0, 13), "from the pipe") << session.screenText();
+  EXPECT_EQ(session.rowText(2).substr(0, 17), "input no terminal") << session.screenText();
+  EXPECT_EQ(session.rowText(3).substr(0, 19), "output the terminal") << session.screenText();
+}
+
+TEST(PtySession, WithoutAControllingTerminalAStopTakesEffectAndResizesAreSignalled) {
+  PtyOptions options;
+  options.controllingTerminal = false;
+  PtySession session(shell("trap 'echo \"size $(stty size)\"; exit 0' WINCH; echo ready; "
+                           "while :; do sleep 1 </dev/null >/dev/null 2>&1 & wait $!; done"),
+                     options);
+  ASSERT_TRUE(session.waitForText(1, "ready")) << session.screenText();
+  EXPECT_EQ(::getpgid(session.pid()), session.pid());
+  EXPECT_EQ(::getsid(session.pid()), ::getsid(0));
+  session.signal(SIGTSTP);  // as the terminal's suspend key would
+  EXPECT_TRUE(session.waitUntilStopped());
+  session.signal(SIGCONT);
+  session.resize(30, 100);
+  EXPECT_TRUE(session.waitForText(2, "size 30 100")) << session.screenText();
+  EXPECT_EQ(session.waitForExit(), 0);
+}
+
 TEST(PtySession, FailsToStartAMissingProgram) {
   EXPECT_THROW(PtySession({"/nonexistent/program"}), std::runtime_error);
   EXPECT_THROW(PtySession({"no-such-program-anywhere"}), std::runtime_error);

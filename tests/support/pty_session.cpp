@@ -124,8 +124,8 @@ std::vector<char*> pointersTo(std::vector<std::string>& strings) {
 
 // In the child between fork and exec: async-signal-safe calls only. Reports
 // a failure's errno through `report` and ends.
-[[noreturn]] void becomeChild(int slave, int report, const char* path, char* const* argv, char* const* envp,
-                              const char* workingDirectory) {
+[[noreturn]] void becomeChild(int slave, int input, bool controllingTerminal, int report, const char* path,
+                              char* const* argv, char* const* envp, const char* workingDirectory) {
   auto die = [report]() -> void {
     const int error = errno;
     [[maybe_unused]] ssize_t n = ::write(report, &error, sizeof error);
@@ -138,11 +138,16 @@ std::vector<char*> pointersTo(std::vector<std::string>& strings) {
   ::sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
 
-  if (::setsid() < 0) die();
-  if (::ioctl(slave, TIOCSCTTY, 0) < 0) die();
+  if (controllingTerminal) {
+    if (::setsid() < 0) die();
+    if (::ioctl(slave, TIOCSCTTY, 0) < 0) die();
+  } else if (::setpgid(0, 0) < 0) {
+    die();
+  }
   for (int fd = 0; fd <= 2; ++fd)
-    if (::dup2(slave, fd) < 0) die();
+    if (::dup2(fd == 0 && input >= 0 ? input : slave, fd) < 0) die();
   if (slave > 2) ::close(slave);
+  if (input > 2) ::close(input);
   // Nothing else of this process reaches the program.
 #ifdef SYS_close_range
   if (::syscall(SYS_close_range, 3u, ~0u, 4u /* CLOSE_RANGE_CLOEXEC */) != 0)
@@ -305,6 +310,17 @@ void PtySession::startChild(const std::vector<std::string>& argv, const PtyOptio
   if (::pipe2(report, O_CLOEXEC) < 0) fail("pipe2");
   UniqueFd reportRead(report[0]);
   UniqueFd reportWrite(report[1]);
+  UniqueFd inputRead;
+  UniqueFd inputWrite;
+  if (options.input) {
+    int input[2];
+    if (::pipe2(input, O_CLOEXEC) < 0) fail("pipe2");
+    inputRead.reset(input[0]);
+    inputWrite.reset(input[1]);
+    // The write below gives up at its deadline on a program that never reads.
+    ::fcntl(input[1], F_SETFL, O_NONBLOCK);
+  }
+  controllingTerminal_ = options.controllingTerminal;
 
   const std::string path = findProgram(argv.front());
   std::vector<std::string> args = argv;
@@ -316,10 +332,24 @@ void PtySession::startChild(const std::vector<std::string>& argv, const PtyOptio
   startedAt_ = Clock::now();
   pid_ = ::fork();
   if (pid_ < 0) fail("fork");
-  if (pid_ == 0) becomeChild(slaveFd, report[1], path.c_str(), argp.data(), envp.data(), cwd);
+  if (pid_ == 0)
+    becomeChild(slaveFd, inputRead.get(), options.controllingTerminal, report[1], path.c_str(), argp.data(),
+                envp.data(), cwd);
   shared_->pid = pid_;
   slave.reset();
   reportWrite.reset();
+  inputRead.reset();
+  if (inputWrite) {
+    // SIGPIPE, should the program end before it reads everything, must not
+    // end the test: the write then just fails.
+    struct sigaction ignore {};
+    struct sigaction previous {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGPIPE, &ignore, &previous);
+    writeAll(inputWrite.get(), *options.input, Clock::now() + defaultTimeout);
+    ::sigaction(SIGPIPE, &previous, nullptr);
+    inputWrite.reset();
+  }
 
   int error = 0;
   ssize_t n;
@@ -541,6 +571,7 @@ void PtySession::resize(int rows, int columns) {
   size.ws_row = static_cast<unsigned short>(rows);
   size.ws_col = static_cast<unsigned short>(columns);
   if (::ioctl(shared_->master.get(), TIOCSWINSZ, &size) < 0) fail("TIOCSWINSZ");
+  if (!controllingTerminal_) signal(SIGWINCH);
 }
 
 std::optional<termios> PtySession::mode() const {

@@ -46,6 +46,15 @@ struct PtyOptions {
   // Bytes past this many are still shown and counted (marks and chunks go on)
   // but no longer kept, for programs that never stop sending.
   std::size_t outputLimit = static_cast<std::size_t>(-1);
+  // Standard input from a pipe holding these bytes and then its end, instead
+  // of the terminal (standard output and error stay the terminal).
+  std::optional<std::string> input;
+  // False: the program does not lead a session of its own but runs in a
+  // process group of its own in this process's session, without a
+  // controlling terminal, the way a shell's job is placed. The kernel then
+  // lets SIGTSTP stop it (it drops the stop in a session of its own, an
+  // orphaned process group), and resize() sends the SIGWINCH itself.
+  bool controllingTerminal = true;
 };
 
 // A point in the output, to look at what came after it.
@@ -136,7 +145,8 @@ public:
   // Waits until the child is stopped by job control (SIGTSTP, SIGSTOP).
   bool waitUntilStopped(std::chrono::milliseconds timeout = defaultTimeout);
   // Gives the terminal a new size; the kernel sends SIGWINCH to the
-  // terminal's foreground process group. The emulator takes the size first.
+  // terminal's foreground process group (or, without a controlling terminal,
+  // the harness to the child). The emulator takes the size first.
   void resize(int rows, int columns);
 
   // --- the terminal's mode ---
@@ -152,6 +162,7 @@ private:
 
   std::unique_ptr<Shared> shared_;
   pid_t pid_ = -1;
+  bool controllingTerminal_ = true;
   Clock::time_point startedAt_;
   termios modeBefore_{};
 };

@@ -1,0 +1,438 @@
+// svmenu as a user meets it: run in a pseudo-terminal and read back through a
+// real terminal emulator, with a drive C that has the tool's directory and a
+// command interpreter that only logs its calls. What the emulator shows is
+// compared cell by cell with the screens' pictures, and the log says which
+// jobs a run of keys really started: a key taken wrongly as a choice shows as
+// a job too many, a stray 5 as the job that never came.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/host_fixture.h"
+#include "support/logging_interpreter.h"
+#include "support/pty_session.h"
+#include "support/screen_fixtures.h"
+#include "support/screen_picture.h"
+
+namespace svmenu::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::string_view prompt = " Please choose only from 1 to 5 ";
+constexpr Position promptCursor{22, 56};
+// What the end of the program sends last: default colours, bracketed paste
+// off, the cursor shown.
+constexpr std::string_view endingBytes = "\x1b[0m\x1b[?2004l\x1b[?25h";
+
+// The main menu while a key is awaited: row 22 holds the prompt black on
+// white, a blank, the blinking marker and the cursor after it. The entries
+// in `marked` have their check mark, white on red.
+Screen menuAtPrompt(std::initializer_list<int> marked = {}) {
+  Screen screen = screenFromPictures(
+      withRow(unmarkedGlyphs, 22, std::string(21, ' ') + std::string(prompt) + " >" + std::string(25, ' ')),
+      withRow(unmarkedColours, 22, std::string(21, 'b') + std::string(32, 'w') + "bB" + std::string(25, 'b')),
+      promptCursor);
+  for (const int entry : marked) {
+    screen.locate(7 + 2 * entry, 14);
+    screen.setColors(7, 4);
+    screen.write("\xFB");
+  }
+  screen.locate(promptCursor.row, promptCursor.column);
+  return screen;
+}
+
+Screen closingScreen() { return screenFromPictures(closingGlyphs, uniformColours('b'), Position{23, 1}); }
+
+// Bytes with the control characters spelt out, for failure messages.
+std::string escapeBytes(std::string_view bytes) {
+  std::string out;
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == 0x1b) {
+      out += "\\e";
+    } else if (byte < 0x20 || byte == 0x7f) {
+      out += "\\x" + std::string(1, "0123456789abcdef"[byte >> 4]) + "0123456789abcdef"[byte & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+PtySession::Condition shows(const Screen& model) {
+  return [model](const EmulatedTerminal& terminal) { return differences(terminal, model).empty(); };
+}
+
+// Waits for something the emulator does not see (a file, the terminal's
+// mode), looking every few milliseconds.
+bool eventually(const std::function<bool()>& done, std::chrono::milliseconds timeout = PtySession::defaultTimeout) {
+  const auto end = Clock::now() + timeout;
+  while (!done()) {
+    if (Clock::now() >= end) return false;
+    std::this_thread::sleep_for(5ms);
+  }
+  return true;
+}
+
+// Bytes the program has read, as the kernel counts them (rchar in
+// /proc/<pid>/io); nullopt where the kernel does not keep the count.
+std::optional<long long> bytesRead(pid_t pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  std::string name;
+  long long value = 0;
+  while (io >> name >> value)
+    if (name == "rchar:") return value;
+  return std::nullopt;
+}
+
+class MenuInTerminal : public ::testing::Test {
+protected:
+  MenuInTerminal() {
+    std::filesystem::create_directories(drive_.path() / "SAVANTOR");
+    writeLoggingInterpreter(interpreter(), log());
+  }
+
+  std::filesystem::path interpreter() const { return tools_ / "interpreter"; }
+  std::filesystem::path log() const { return tools_ / "log"; }
+
+  std::unique_ptr<PtySession> start(PtyOptions options = {}) {
+    options.environment.push_back({"SVMENU_DRIVE_C", drive_.path().string()});
+    options.environment.push_back({"COMSPEC", interpreter().string()});
+    return PtySession::start({SVMENU_BINARY}, std::move(options));
+  }
+
+  // The command line of every call of the interpreter, in order.
+  std::vector<std::string> commands() const {
+    std::vector<std::string> lines;
+    for (const InterpreterCall& call : readInterpreterLog(log()))
+      lines.push_back(call.arguments.empty() ? "" : call.arguments.back());
+    return lines;
+  }
+
+  // The command lines the jobs of these choices run: each its copy, then its tool.
+  static std::vector<std::string> jobs(std::initializer_list<int> choices) {
+    const char* copies[] = {"", "COPY FULL.SV STARTUP.SV", "COPY DAILY.SV STARTUP.SV", "COPY INCR.SV STARTUP.SV",
+                            "COPY RESTORE.SV STARTUP.SV"};
+    std::vector<std::string> lines;
+    for (const int choice : choices) {
+      lines.push_back(copies[choice]);
+      lines.push_back(choice == 4 ? "RESTORE" : "BACKUP");
+    }
+    return lines;
+  }
+
+  bool jobsRan(std::initializer_list<int> choices) const {
+    // A record is written line by line: wait for the whole of the last one.
+    return eventually([&] { return commands() == jobs(choices); });
+  }
+
+  TempDirectory drive_;
+  TempDirectory tools_;
+};
+
+TEST_F(MenuInTerminal, EachScreenInTheEmulatorIsTheModelCellByCell) {
+  auto run = start();
+  ASSERT_TRUE(run->waitUntil(shows(menuAtPrompt()))) << run->differences(menuAtPrompt());
+  EXPECT_EQ(run->cursor(), promptCursor);
+  EXPECT_FALSE(run->cursorVisible());
+
+  run->send("1");
+  ASSERT_TRUE(run->waitUntil(shows(menuAtPrompt({1})))) << run->differences(menuAtPrompt({1}));
+  EXPECT_EQ(run->cursor(), promptCursor);
+  EXPECT_FALSE(run->cursorVisible());
+  run->send("3");
+  ASSERT_TRUE(run->waitUntil(shows(menuAtPrompt({1, 3})))) << run->differences(menuAtPrompt({1, 3}));
+  EXPECT_EQ(run->bells(), 4);  // two at the end of each job
+
+  run->send("5");
+  EXPECT_EQ(run->waitForExit(), 0);
+  EXPECT_EQ(run->differences(closingScreen()), "");
+  EXPECT_EQ(run->cursor(), (Position{23, 1}));
+  EXPECT_TRUE(run->cursorVisible());
+  EXPECT_EQ(commands(), jobs({1, 3}));
+  // The last bytes leave no mode of the menu's on, and nothing follows them.
+  const std::string output = run->output();
+  EXPECT_TRUE(output.ends_with(endingBytes)) << escapeBytes(output.substr(output.size() - 40));
+  ASSERT_TRUE(run->mode().has_value());
+  EXPECT_TRUE(sameMode(*run->mode(), run->modeBefore())) << describeMode(*run->mode());
+}
+
+// Keys as a terminal sends them, in pieces with a pause after each.
+struct NoChoice {
+  const char* name;
+  std::vector<std::string> pieces;
+  std::chrono::milliseconds pause;
+};
+
+std::ostream& operator<<(std::ostream& out, const NoChoice& keys) { return out << keys.name; }
+
+class KeysAtThePrompt : public MenuInTerminal, public ::testing::WithParamInterface<NoChoice> {};
+
+TEST_P(KeysAtThePrompt, NeverChooseAnEntry) {
+  auto run = start();
+  ASSERT_TRUE(run->waitForText(22, prompt)) << run->screenText();
+  for (const std::string& piece : GetParam().pieces) {
+    run->send(piece);
+    std::this_thread::sleep_for(GetParam().pause);
+  }
+  // Then the operator chooses 4 and ends: that job, and only that one, runs.
+  run->send("45");
+  EXPECT_EQ(run->waitForExit(), 0) << run->screenText();
+  EXPECT_EQ(commands(), jobs({4}));
+  EXPECT_EQ(run->differences(closingScreen()), "");
+}
+
+// The pauses are shorter than the time the rest of a begun sequence may take
+// and, after a lone Esc, longer than the time the sequence has to begin.
+const NoChoice noChoices[] = {
+    {"F5", {"\x1b[15~"}, 0ms},
+    {"F5_split_after_its_1", {"\x1b[1", "5~"}, 100ms},
+    {"F5_a_byte_at_a_time", {"\x1b[", "1", "5", "~"}, 50ms},
+    {"Alt_1_and_Alt_5", {"\x1b" "1", "\x1b" "5"}, 0ms},
+    {"Esc_alone", {"\x1b"}, 100ms},
+    {"cursor_keys", {"\x1b[A\x1b[B\x1bOC\x1bOD\x1b[1;5A\x1b[H\x1b[4~"}, 0ms},
+    {"Shift_F3_in_the_shape_of_a_cursor_report", {"\x1b[1;2R"}, 0ms},
+    {"F1_to_F4_and_Ctrl_F5", {"\x1bOP\x1bOQ\x1b[1;2R\x1bOS\x1b[15;5~"}, 0ms},
+    {"Linux_console_F1_and_F5", {"\x1b[[A\x1b[[E"}, 0ms},
+    {"rxvt_Shift_F5_and_Ctrl_F1", {"\x1b[15$\x1b[11^"}, 0ms},
+    {"Alt_F5_rxvt_style", {"\x1b\x1b[15~"}, 0ms},
+    {"keypad_in_application_mode", {"\x1bOq\x1bOu\x1bOy"}, 0ms},
+    {"Alt_1_and_Ctrl_5_as_extended_keys", {"\x1b[27;3;49~\x1b[53;5u\x1b[49;3u"}, 0ms},
+    {"pasted_digits", {"\x1b[200~12345\r\x1b[201~"}, 0ms},
+    {"paste_split_with_a_pause", {"\x1b[200~1", "5\x1b[201~"}, 100ms},
+    {"UTF_8_split", {"\xc3", "\xa9"}, 100ms},
+};
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeysAtThePrompt, ::testing::ValuesIn(noChoices),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MenuInTerminal, ARejectedKeySendsNoByte) {
+  auto run = start();
+  ASSERT_TRUE(run->waitUntil(shows(menuAtPrompt()))) << run->screenText();
+  const auto readBefore = bytesRead(run->pid());
+  if (!readBefore) GTEST_SKIP() << "the kernel does not count the bytes a process reads";
+
+  // Each rejected key draws the prompt again and presents the screen: a
+  // presentation identical to the last, which must send nothing.
+  // The keys are read, each dealt with, before a resize can be acted on (the
+  // program looks at signals only while it waits), so whatever they sent
+  // stands between the mark and the repaint the resize brings.
+  // 'x', F5, Alt+1, more keys that are no choice, Ctrl+Up, F1, Shift+F3 and
+  // a paste of digits.
+  const std::string keys = "x" "\x1b[15~" "\x1b" "1" "9\r0 " "\x1b[1;5A" "\x1bOP" "\x1b[1;2R"
+                           "\x1b[200~12345\x1b[201~";
+  const OutputMark beforeKeys = run->mark();
+  run->send(keys);
+  ASSERT_TRUE(eventually([&] { return bytesRead(run->pid()) >= *readBefore + static_cast<long long>(keys.size()); }));
+  // The conditions look at the raw output too, so they are polled rather
+  // than given to waitUntil (which holds the output while it looks).
+  const auto repainted = [&run](OutputMark since) {
+    return eventually([&] {
+      return run->outputSince(since).find("\x1b[2J") != std::string::npos && run->differences(menuAtPrompt()).empty();
+    });
+  };
+  run->resize(26, 80);
+  ASSERT_TRUE(repainted(beforeKeys)) << run->screenText();
+  const std::string afterKeys = run->outputSince(beforeKeys);
+
+  // A repaint alone, for comparison.
+  const OutputMark beforeResize = run->mark();
+  run->resize(27, 80);
+  ASSERT_TRUE(repainted(beforeResize)) << run->screenText();
+  EXPECT_EQ(escapeBytes(afterKeys), escapeBytes(run->outputSince(beforeResize)));
+
+  run->send("5");
+  EXPECT_EQ(run->waitForExit(), 0);
+  EXPECT_EQ(commands(), jobs({}));
+}
+
+TEST_F(MenuInTerminal, ChoicesTypedAheadAreTakenOnePerPassInOrder) {
+  auto run = start();
+  run->send("x31");  // before the menu is even drawn
+  run->send("5");
+  EXPECT_EQ(run->waitForExit(), 0) << run->screenText();
+  EXPECT_EQ(commands(), jobs({3, 1}));
+  EXPECT_EQ(run->differences(closingScreen()), "");
+}
+
+// An interpreter that holds on until the test lets it go.
+class MenuWithAWaitingJob : public MenuInTerminal {
+protected:
+  MenuWithAWaitingJob() {
+    writeLoggingInterpreter(interpreter(), log(), "while [ ! -e '" + release().string() + "' ]; do sleep 0.01; done");
+  }
+  std::filesystem::path release() const { return tools_ / "release"; }
+  void letGo() const { writeFile(release(), ""); }
+};
+
+TEST_F(MenuWithAWaitingJob, TheChildGetsTheUsersTerminalAndKeysTypedMeanwhileStayQueued) {
+  auto run = start();
+  ASSERT_TRUE(run->waitForText(22, prompt)) << run->screenText();
+  ASSERT_TRUE(run->mode().has_value());
+  const termios menuMode = *run->mode();
+  EXPECT_FALSE(sameMode(menuMode, run->modeBefore()));
+
+  const OutputMark beforeJob = run->mark();
+  run->send("1");
+  ASSERT_TRUE(eventually([&] { return commands().size() == 1; })) << run->screenText();
+  // While the copy runs: the user's own mode, the cursor shown, paste off.
+  ASSERT_TRUE(run->mode().has_value());
+  EXPECT_TRUE(sameMode(*run->mode(), run->modeBefore())) << describeMode(*run->mode());
+  // (What the menu sent before the child may still be on its way to the emulator.)
+  EXPECT_TRUE(run->waitUntil([](const EmulatedTerminal& terminal) { return terminal.cursorVisible(); }));
+  EXPECT_TRUE(eventually([&] { return run->outputSince(beforeJob).find("\x1b[?2004l") != std::string::npos; }))
+      << escapeBytes(run->outputSince(beforeJob));
+
+  // Typed while the job runs: "x" is rejected, "2" runs its job, "5" ends.
+  run->send("x25");
+  letGo();
+  EXPECT_EQ(run->waitForExit(), 0) << run->screenText();
+  EXPECT_EQ(commands(), jobs({1, 2}));
+  EXPECT_EQ(run->differences(closingScreen()), "");
+  ASSERT_TRUE(run->mode().has_value());
+  EXPECT_TRUE(sameMode(*run->mode(), run->modeBefore())) << describeMode(*run->mode());
+}
+
+TEST_F(MenuInTerminal, ASmallTerminalShowsANoticeAndThePictureComesBackWhenLargeEnough) {
+  auto run = start();
+  ASSERT_TRUE(run->waitUntil(shows(menuAtPrompt()))) << run->screenText();
+
+  run->resize(20, 60);
+  ASSERT_TRUE(run->waitForText(1, "Please enlarge the terminal to 80 x 25 (it is 60 x 20).")) << run->screenText();
+  for (int row = 2; row <= 20; ++row) EXPECT_EQ(run->rowText(row), std::string(60, ' ')) << run->screenText();
+  // A rejected key and a job keep the notice; the job still runs.
+  run->send("x2");
+  EXPECT_TRUE(jobsRan({2}));
+  run->resize(24, 100);
+  ASSERT_TRUE(run->waitForText(1, "(it is 100 x 24).")) << run->screenText();
+
+  run->resize(25, 80);
+  ASSERT_TRUE(run->waitUntil(shows(menuAtPrompt({2})))) << run->differences(menuAtPrompt({2}));
+  EXPECT_EQ(run->cursor(), promptCursor);
+  run->send("5");
+  EXPECT_EQ(run->waitForExit(), 0);
+  EXPECT_EQ(run->differences(closingScreen()), "");
+}
+
+TEST_F(MenuInTerminal, ATerminalThatNeverAnswersTheCursorQueryDoesNotHoldTheMenu) {
+  PtyOptions options;
+  options.answerQueries = false;
+  auto run = start(options);
+  ASSERT_TRUE(run->waitForText(22, prompt)) << run->screenText();
+  run->send("1");
+  ASSERT_TRUE(run->waitUntil(shows(menuAtPrompt({1})))) << run->differences(menuAtPrompt({1}));
+  EXPECT_NE(run->output().find("\x1b[6n"), std::string::npos);  // asked, and never told
+  run->send("5");
+  EXPECT_EQ(run->waitForExit(), 0);
+  EXPECT_EQ(commands(), jobs({1}));
+}
+
+// Standard output that takes nothing: the menu still reads its keys, runs
+// its jobs and ends, and gives the keyboard back.
+struct LostOutput {
+  const char* name;
+  const char* script;  // sh, with the program as $0
+  const char* keys;  // typed once the keyboard is raw, if any
+  const char* ending;  // what the script shows at the end
+  std::initializer_list<int> jobs;
+};
+
+std::ostream& operator<<(std::ostream& out, const LostOutput& lost) { return out << lost.name; }
+
+class MenuWithoutItsOutput : public MenuInTerminal, public ::testing::WithParamInterface<LostOutput> {};
+
+TEST_P(MenuWithoutItsOutput, EndsAndRestoresTheTerminal) {
+  PtyOptions options;
+  options.environment = {{"SVMENU_DRIVE_C", drive_.path().string()}, {"COMSPEC", interpreter().string()}};
+  PtySession run({"/bin/sh", "-c", GetParam().script, SVMENU_BINARY}, options);
+  if (*GetParam().keys != '\0') {
+    ASSERT_TRUE(eventually([&] { return run.mode() && !sameMode(*run.mode(), run.modeBefore()); }))
+        << "the keyboard never went raw";
+    run.send(GetParam().keys);
+  }
+  EXPECT_EQ(run.waitForExit(), 0);
+  EXPECT_NE(run.screenText().find(GetParam().ending), std::string::npos) << run.screenText();
+  EXPECT_EQ(commands(), jobs(GetParam().jobs));
+  ASSERT_TRUE(run.mode().has_value());
+  EXPECT_TRUE(sameMode(*run.mode(), run.modeBefore())) << describeMode(*run.mode());
+}
+
+const LostOutput lostOutputs[] = {
+    // Every write fails: the menu goes on blind.
+    {"closed", "\"$0\" >&-; echo \"ended with $?\" >&2", "15", "ended with 0", {1}},
+    // The reader is gone before the first frame: SIGPIPE ends the program
+    // at its first wait, as it would end any program writing to a pipe.
+    {"broken_pipe", "{ sleep 0.2; \"$0\"; echo \"ended with $?\" >&2; } | true", "", "ended with 141", {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Outputs, MenuWithoutItsOutput, ::testing::ValuesIn(lostOutputs),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// How the program ends, and with what status.
+struct Ending {
+  const char* name;
+  int signal;  // 0: by a key
+  bool withoutToolDirectory;
+  int status;
+};
+
+std::ostream& operator<<(std::ostream& out, const Ending& ending) { return out << ending.name; }
+
+class EndingInTerminal : public MenuInTerminal, public ::testing::WithParamInterface<Ending> {};
+
+TEST_P(EndingInTerminal, GivesTheTerminalBackAsItWas) {
+  if (GetParam().withoutToolDirectory) std::filesystem::remove(drive_.path() / "SAVANTOR");
+  auto run = start();
+  ASSERT_TRUE(run->waitForText(22, prompt)) << run->screenText();
+  if (GetParam().signal != 0) {
+    run->signal(GetParam().signal);
+  } else if (GetParam().withoutToolDirectory) {
+    // A key typed with the choice is dropped by the report's pause; so are
+    // keys typed during it: type until one ends the program.
+    run->send("1x");
+    ASSERT_TRUE(run->waitUntil([](const EmulatedTerminal& terminal) {
+      for (int row = 1; row <= terminal.rows(); ++row)
+        if (terminal.rowText(row).find("Hit any key to return to system") != std::string::npos) return true;
+      return false;
+    })) << run->screenText();
+    EXPECT_NE(run->screenText().find("Path not found"), std::string::npos) << run->screenText();
+    for (int i = 0; i < 100 && run->running(); ++i) {
+      run->send("y");
+      eventually([&] { return !run->running(); }, 200ms);
+    }
+  } else {
+    run->send("5");
+  }
+  EXPECT_EQ(run->waitForExit(), GetParam().status) << run->screenText();
+  ASSERT_TRUE(run->mode().has_value());
+  EXPECT_TRUE(sameMode(*run->mode(), run->modeBefore())) << describeMode(*run->mode());
+  EXPECT_TRUE(run->cursorVisible());
+  const std::string output = run->output();
+  EXPECT_TRUE(output.ends_with(endingBytes)) << escapeBytes(output.substr(output.size() - 40));
+  EXPECT_EQ(commands(), jobs({}));
+}
+
+const Ending endings[] = {
+    {"choice_5", 0, false, 0},
+    {"fatal_error", 0, true, 1},
+    {"SIGTERM", SIGTERM, false, 128 + SIGTERM},
+    {"SIGHUP", SIGHUP, false, 128 + SIGHUP},
+    {"SIGINT", SIGINT, false, 128 + SIGINT},
+    {"SIGQUIT", SIGQUIT, false, 128 + SIGQUIT},
+};
+
+INSTANTIATE_TEST_SUITE_P(Endings, EndingInTerminal, ::testing::ValuesIn(endings),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace svmenu::testing
