@@ -49,6 +49,8 @@ struct PosixTerminal::State {
   bool showsPicture() const { return !size || holdsScreen(*size); }
   bool readSize();
   void appendMenuModes(std::string& out);
+  void appendLeaveModes(std::string& out);
+  void retake(std::string& out);
   void appendPicture(const Screen& screen, std::string& out);
   void repaint();
   void serviceSignals();
@@ -112,6 +114,23 @@ void PosixTerminal::State::appendMenuModes(std::string& out) {
   menuModes = true;
 }
 
+// The counterpart of appendMenuModes: paste off, the cursor shown.
+void PosixTerminal::State::appendLeaveModes(std::string& out) {
+  if (bothTerminals) out += pasteOff;
+  out += showCursor;
+  menuModes = false;
+}
+
+// The terminal comes back (from a stop or a child): the raw mode again, the
+// size read afresh, the contents unknown, the menu's modes sent again.
+void PosixTerminal::State::retake(std::string& out) {
+  mode.enterRaw();
+  readSize();
+  presenter.forget();
+  noticeShown = false;
+  appendMenuModes(out);
+}
+
 void PosixTerminal::State::appendPicture(const Screen& screen, std::string& out) {
   if (showsPicture()) {
     presenter.present(screen, out);
@@ -139,9 +158,7 @@ void PosixTerminal::State::serviceSignals() {
 void PosixTerminal::State::suspend() {
   std::string out;
   presenter.resetPen(out);
-  if (bothTerminals) out += pasteOff;
-  out += showCursor;
-  menuModes = false;
+  appendLeaveModes(out);
   send(out);
   mode.restore();
   signals.stopHere();
@@ -149,12 +166,8 @@ void PosixTerminal::State::suspend() {
 }
 
 void PosixTerminal::State::resume() {
-  mode.enterRaw();
-  readSize();
-  presenter.forget();
-  noticeShown = false;
   std::string out;
-  appendMenuModes(out);
+  retake(out);
   if (shown) appendPicture(*shown, out);
   send(out);
 }
@@ -197,10 +210,12 @@ PosixTerminal::PosixTerminal() : state_(std::make_unique<State>()) {}
 PosixTerminal::~PosixTerminal() {
   State& s = *state_;
   if (s.finished) return;
-  std::string out = "\x1b[0m";
-  if (s.bothTerminals) out += pasteOff;
-  out += showCursor;
-  if (s.menuModes) send(out);
+  if (s.menuModes) {
+    std::string out;
+    s.presenter.resetPen(out);
+    s.appendLeaveModes(out);
+    send(out);
+  }
   s.mode.restore();
   s.faults.disarm();
 }
@@ -278,9 +293,7 @@ void PosixTerminal::handOver(const Screen& screen) {
   s.appendPicture(screen, out);
   // The child's first output appears at the cursor, in the menu's colours.
   s.presenter.setPen(screen.attribute(), out);
-  if (s.bothTerminals) out += pasteOff;
-  out += showCursor;
-  s.menuModes = false;
+  s.appendLeaveModes(out);
   send(out);
   s.mode.restore();
 }
@@ -295,12 +308,8 @@ std::optional<Position> PosixTerminal::takeBack() {
     // what comes now is no rest of it.
     s.decoder = KeyDecoder{};
     s.unitDeadline.reset();
-    s.mode.enterRaw();
-    s.readSize();
-    s.presenter.forget();
-    s.noticeShown = false;
     std::string out;
-    s.appendMenuModes(out);
+    s.retake(out);
     const bool ask = s.bothTerminals && !s.inputEnded;
     if (ask) out += askCursorPosition;
     send(out);
@@ -334,8 +343,7 @@ void PosixTerminal::finish(const Screen& screen) {
     std::string out;
     s.appendPicture(screen, out);
     s.presenter.resetPen(out);
-    if (s.bothTerminals) out += pasteOff;
-    out += showCursor;
+    s.appendLeaveModes(out);
     send(out);
   } catch (...) {
     // Out of memory at the very end: the mode is still restored below.
