@@ -34,11 +34,19 @@ extern "C" void noteSignal(int signal) {
   }
 }
 
-sigset_t makeHandledSet() {
+sigset_t handledSet() {
   sigset_t set;
   sigemptyset(&set);
   for (const int signal : handled) sigaddset(&set, signal);
   return set;
+}
+
+// True once per arrival: the flag is read and cleared. Signals are blocked
+// outside wait(), so no handler runs between the two.
+bool take(volatile sig_atomic_t& flag) {
+  const bool came = flag != 0;
+  flag = 0;
+  return came;
 }
 
 // Takes a pending, blocked signal without running its handler.
@@ -53,17 +61,13 @@ void drain(int signal) {
 
 }  // namespace
 
-const sigset_t& SignalWatch::handledSignals() {
-  static const sigset_t set = makeHandledSet();
-  return set;
-}
-
 SignalWatch::SignalWatch() {
   terminatedBy = 0;
   stopAsked = 0;
   continued = 0;
   resized = 0;
-  sigprocmask(SIG_BLOCK, &handledSignals(), &previousMask_);
+  const sigset_t blocked = handledSet();
+  sigprocmask(SIG_BLOCK, &blocked, &previousMask_);
   struct sigaction action{};
   action.sa_handler = noteSignal;
   sigfillset(&action.sa_mask);
@@ -97,23 +101,9 @@ SignalWatch::Wake SignalWatch::wait(int fd, std::optional<Clock::time_point> dea
 
 int SignalWatch::terminationSignal() const { return terminatedBy; }
 
-bool SignalWatch::takeStop() {
-  const bool asked = stopAsked != 0;
-  stopAsked = 0;
-  return asked;
-}
-
-bool SignalWatch::takeContinue() {
-  const bool came = continued != 0;
-  continued = 0;
-  return came;
-}
-
-bool SignalWatch::takeResize() {
-  const bool came = resized != 0;
-  resized = 0;
-  return came;
-}
+bool SignalWatch::takeStop() { return take(stopAsked); }
+bool SignalWatch::takeContinue() { return take(continued); }
+bool SignalWatch::takeResize() { return take(resized); }
 
 void SignalWatch::stopHere() {
   struct sigaction defaultAction{};

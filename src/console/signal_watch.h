@@ -9,8 +9,8 @@
 // arrive between a look at the flags and the sleep, and the program does all
 // the work a signal asks for in its own time.
 //
-// Whoever starts a child process must give it the default disposition of
-// these signals and the mask saved here (handledSignals(), waitMask()).
+// None of this reaches a child process: ChildProcess starts every child with
+// all signals at their default disposition and an empty mask.
 #include <signal.h>
 
 #include <chrono>
@@ -42,9 +42,6 @@ public:
   // Lets SIGTSTP's own action stop the process; returns once it continues
   // (at once where the stop is refused, in an orphaned process group).
   void stopHere();
-
-  static const sigset_t& handledSignals();
-  const sigset_t& waitMask() const { return previousMask_; }
 
 private:
   sigset_t previousMask_{};
