@@ -1,5 +1,5 @@
 #pragma once
-// Writing to the terminal.
+// Writing all of a text to a file descriptor: a terminal, a pipe or a file.
 #include <string_view>
 
 namespace svmenu {

@@ -7,8 +7,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string_view>
 #include <vector>
 
+#include "console/output.h"
 #include "svcmd/file_descriptor.h"
 
 namespace svmenu::svcmd {
@@ -71,19 +73,6 @@ private:
   bool renamed_ = false;
 };
 
-bool writeAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = write(fd, data, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
-}
-
 std::optional<ReplacementFailure> copyContents(int sourceFd, int targetFd) {
   std::vector<char> buffer(64 * 1024);
   for (;;) {
@@ -93,7 +82,7 @@ std::optional<ReplacementFailure> copyContents(int sourceFd, int targetFd) {
       return ReplacementFailure{Side::source, errno};
     }
     if (got == 0) return std::nullopt;
-    if (!writeAll(targetFd, buffer.data(), static_cast<std::size_t>(got))) {
+    if (!writeAll(targetFd, std::string_view(buffer.data(), static_cast<std::size_t>(got)))) {
       return ReplacementFailure{Side::destination, errno};
     }
   }
