@@ -99,9 +99,8 @@ MappedPath mapDosPath(std::string_view dosPath) {
   for (const std::string_view component : components) {
     if (component.empty()) return nothing;
     // What has been reached so far must be a directory to go on from it.
-    if (const MapStatus status = directoryStatus(join(base, mapped)); status != MapStatus::found) {
-      return {status, {}};
-    }
+    const std::string reached = join(base, mapped);
+    if (const MapStatus status = directoryStatus(reached); status != MapStatus::found) return {status, {}};
     if (component == ".") {
       wantDirectory = true;
       continue;
@@ -118,7 +117,7 @@ MappedPath mapDosPath(std::string_view dosPath) {
       continue;
     }
     wantDirectory = false;
-    EntryLookup entry = lookUpEntry(join(base, mapped), component);
+    EntryLookup entry = lookUpEntry(reached, component);
     if (entry.status == LookupStatus::accessDenied) return {MapStatus::accessDenied, {}};
     if (entry.status != LookupStatus::found) return nothing;
     mapped.push_back(std::move(entry.name));
