@@ -19,11 +19,9 @@ constexpr std::string_view driveVariable = "SVMENU_DRIVE_C";
 bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
+// The base is never empty: the root of drive C or ".".
 std::string join(std::string base, const std::vector<std::string>& names) {
-  for (const std::string& name : names) {
-    if (base.empty() || base.back() != '/') base += '/';
-    base += name;
-  }
+  for (const std::string& name : names) base = entryPath(base, name);
   return base;
 }
 
