@@ -5,13 +5,13 @@
 // Runs one command line and ends with its status: the built-in COPY, or a
 // program found in the current directory or on PATH. No /C: usage, status 2.
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <new>
 #include <string_view>
 #include <vector>
 
+#include "dos/environment.h"
 #include "svcmd/command_line.h"
 #include "svcmd/interpreter.h"
 #include "svcmd/start_program.h"
@@ -25,8 +25,7 @@ int run(int argc, char** argv) {
     std::cerr << svmenu::svcmd::usageText << std::flush;
     return 2;
   }
-  std::optional<std::string> searchPath;
-  if (const char* value = std::getenv("PATH")) searchPath = value;
+  const std::optional<std::string> searchPath = svmenu::environmentValue("PATH");
 
   const auto outcome = svmenu::svcmd::interpretLine(*line, std::cout, searchPath);
   std::cout.flush();
