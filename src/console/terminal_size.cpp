@@ -3,7 +3,6 @@
 #include <sys/ioctl.h>
 
 #include <sstream>
-#include <string_view>
 #include <vector>
 
 #include "console/screen.h"

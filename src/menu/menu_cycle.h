@@ -1,7 +1,6 @@
 #pragma once
 // The top of the program: draw the menu, take a choice, run its job, again,
 // until the operator picks the last entry.
-#include <array>
 #include <cstdint>
 #include <functional>
 
