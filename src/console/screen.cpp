@@ -96,8 +96,7 @@ void Screen::write(std::string_view text, const std::function<void()>& onBell) {
         if (!wrapPending_ && column_ < screenColumns) ++column_;
         break;
       case 29:
-        if (wrapPending_)
-          wrapPending_ = false;
+        wrapPending_ = false;
         if (column_ > 1) --column_;
         break;
       case 30:
