@@ -101,31 +101,27 @@ void Presenter::repaintStart(const Screen& screen, std::string& out) {
       if (cell.glyph == ' ') ++blanks[cell.attribute];
   const auto fill = static_cast<std::uint8_t>(std::max_element(blanks.begin(), blanks.end()) - blanks.begin());
 
-  if (features_.backgroundColourErase && !blinks(fill) && blanks[fill] > 0) {
+  const bool eraseInFill = features_.backgroundColourErase && !blinks(fill) && blanks[fill] > 0;
+  if (eraseInFill)
     setPen(fill, out);
-    out += "\x1b[H\x1b[2J";
-    for (auto& row : shadow_) row.fill(ShadowCell{Cell{' ', fill}, true});
-    cursorRow_ = 1;
-    cursorColumn_ = 1;
-    if (rows_ > screenRows || columns_ > screenColumns) {
-      // Beside and below the picture the terminal keeps its own colours.
-      resetPen(out);
-      if (columns_ > screenColumns)
-        for (int row = 1; row <= screenRows; ++row) {
-          moveTo(row, screenColumns + 1, out);
-          out += "\x1b[K";
-        }
-      if (rows_ > screenRows) {
-        moveTo(screenRows + 1, 1, out);
-        out += "\x1b[J";
-      }
-    }
-  } else {
+  else
     resetPen(out);
-    out += "\x1b[H\x1b[2J";
-    for (auto& row : shadow_) row.fill(ShadowCell{});
-    cursorRow_ = 1;
-    cursorColumn_ = 1;
+  out += "\x1b[H\x1b[2J";
+  for (auto& row : shadow_) row.fill(eraseInFill ? ShadowCell{Cell{' ', fill}, true} : ShadowCell{});
+  cursorRow_ = 1;
+  cursorColumn_ = 1;
+  if (eraseInFill && (rows_ > screenRows || columns_ > screenColumns)) {
+    // Beside and below the picture the terminal keeps its own colours.
+    resetPen(out);
+    if (columns_ > screenColumns)
+      for (int row = 1; row <= screenRows; ++row) {
+        moveTo(row, screenColumns + 1, out);
+        out += "\x1b[K";
+      }
+    if (rows_ > screenRows) {
+      moveTo(screenRows + 1, 1, out);
+      out += "\x1b[J";
+    }
   }
   contentsKnown_ = true;
 }
