@@ -41,6 +41,12 @@ constexpr std::string_view faultReset = "\x1b[0m\x1b[?2004l\x1b[?25h";
 
 void send(std::string_view bytes) { writeAll(STDOUT_FILENO, bytes); }
 
+// The area the presenter draws in: the terminal when it holds the screen,
+// else (no size known, or the notice shown) the 80 x 25 screen itself.
+TerminalSize presentedArea(const std::optional<TerminalSize>& size) {
+  return size && holdsScreen(*size) ? *size : TerminalSize{screenRows, screenColumns};
+}
+
 }  // namespace
 
 struct PosixTerminal::State {
@@ -87,9 +93,8 @@ PosixTerminal::State::State()
       outputIsTerminal(::isatty(STDOUT_FILENO) == 1),
       bothTerminals(inputIsTerminal && outputIsTerminal),
       size(outputIsTerminal ? terminalSize(STDOUT_FILENO) : std::nullopt),
-      presenter(GlyphTable::forLocale(""), terminalFeatures(),
-                size && holdsScreen(*size) ? size->rows : screenRows,
-                size && holdsScreen(*size) ? size->columns : screenColumns) {
+      presenter(GlyphTable::forLocale(""), terminalFeatures(), presentedArea(size).rows,
+                presentedArea(size).columns) {
   faults.arm(inputIsTerminal ? STDIN_FILENO : -1, mode.saved(), STDOUT_FILENO, faultReset);
   mode.enterRaw();
 }
@@ -102,7 +107,7 @@ bool PosixTerminal::State::readSize() {
   size = now;
   noticeShown = false;
   if (showsPicture())
-    presenter.resize(size ? size->rows : screenRows, size ? size->columns : screenColumns);
+    presenter.resize(presentedArea(size).rows, presentedArea(size).columns);
   else
     presenter.forget();
   return true;

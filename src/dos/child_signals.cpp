@@ -7,11 +7,13 @@ namespace svmenu {
 
 namespace {
 
+// Held while a command runs and acted on once it has ended.
+constexpr int terminationSignalNumbers[] = {SIGTERM, SIGHUP};
+
 sigset_t terminationSignals() {
   sigset_t set;
   sigemptyset(&set);
-  sigaddset(&set, SIGTERM);
-  sigaddset(&set, SIGHUP);
+  for (const int signal : terminationSignalNumbers) sigaddset(&set, signal);
   return set;
 }
 
@@ -32,8 +34,7 @@ ChildSignals::ChildSignals() {
   sigset_t mask;
   ::sigprocmask(SIG_SETMASK, nullptr, &mask_);
   mask = mask_;
-  sigaddset(&mask, SIGTERM);
-  sigaddset(&mask, SIGHUP);
+  for (const int signal : terminationSignalNumbers) sigaddset(&mask, signal);
   sigaddset(&mask, SIGCONT);
   sigdelset(&mask, SIGTSTP);
   ::sigprocmask(SIG_SETMASK, &mask, nullptr);
