@@ -83,8 +83,9 @@ TEST(ManualPages, RenderCleanlyWithKeysEnvironmentFilesAndExitStatus) {
     std::vector<const char*> sections;
   };
   const Page pages[] = {
-      {"svmenu.1", {"SYNOPSIS", "KEYS", "ENVIRONMENT", "FILES", "EXIT STATUS", "SVMENU_DRIVE_C", "COMSPEC"}},
-      {"svcmd.1", {"SYNOPSIS", "COPY", "ENVIRONMENT", "EXIT STATUS", "PATH"}},
+      {"svmenu.1", {"SYNOPSIS", "OPTIONS", "--help", "--version", "KEYS", "ENVIRONMENT", "FILES", "EXIT STATUS",
+        "SVMENU_DRIVE_C", "COMSPEC"}},
+      {"svcmd.1", {"SYNOPSIS", "OPTIONS", "--help", "--version", "COPY", "ENVIRONMENT", "EXIT STATUS", "PATH"}},
   };
   for (const Page& page : pages) {
     SCOPED_TRACE(page.name);
