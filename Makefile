@@ -1,9 +1,10 @@
 # Two set-up commands: `make demo` and `make test`. Both wrap CMake.
-BUILD      ?= build
-TEST_BUILD ?= build-test
+BUILD         ?= build
+TEST_BUILD    ?= build-test
+PACKAGE_BUILD ?= build-package
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all demo test bench install clean
+.PHONY: all demo test bench install package clean
 
 all:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -26,5 +27,13 @@ bench:
 install: all
 	cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
 
+# make package: svmenu_VERSION_ARCH.deb and .tar.gz here, from a Release tree.
+package:
+	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release -DSVMENU_SANITIZE=OFF \
+	  -DSVMENU_TESTS=OFF -DSVMENU_BENCH=OFF -DSVMENU_PACKAGE_DIR=$(CURDIR)
+	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	cmake --build $(PACKAGE_BUILD) --target package
+
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) build-bench
+	rm -rf $(BUILD) $(TEST_BUILD) $(PACKAGE_BUILD) build-bench
+	rm -f svmenu_*.deb svmenu_*.tar.gz

@@ -1,11 +1,14 @@
-// svmenu: the backup menu. Takes no arguments.
+// svmenu: the backup menu. Its only arguments are -h/--help and -V/--version.
 #include "console/console.h"
 #include "console/posix_terminal.h"
 #include "dos/drive_mapping.h"
+#include "menu/command_options.h"
 #include "menu/launch_job.h"
 #include "menu/program.h"
 
-int main() {
+int main(int argc, char** argv) {
+  // Before the terminal is touched: an option's answer changes nothing on it.
+  if (const auto answer = svmenu::answerOptions(argc, argv)) return svmenu::deliverAnswer(*answer);
   // Before anything can change the current directory.
   svmenu::anchorDriveC();
   svmenu::PosixTerminal terminal;

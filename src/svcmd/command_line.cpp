@@ -18,6 +18,13 @@ std::optional<std::string> commandLineFromArguments(std::span<const std::string_
   return line;
 }
 
+std::optional<InfoOption> infoOptionFromArguments(std::span<const std::string_view> arguments) {
+  if (arguments.size() != 1) return std::nullopt;
+  if (arguments[0] == "--help") return InfoOption::help;
+  if (arguments[0] == "--version") return InfoOption::version;
+  return std::nullopt;
+}
+
 std::vector<std::string> splitWords(std::string_view line) {
   std::vector<std::string> words;
   std::size_t i = 0;

@@ -20,11 +20,14 @@ TEST(CommandLine, TakesTheLineAfterTheSwitch) {
       {{"/C", "COPY", "FULL.SV", "STARTUP.SV"}, "COPY FULL.SV STARTUP.SV"},
       {{"/C", "a  b", "c"}, "a  b c"},
       {{"/C"}, ""},
+      {{"/C", "--help"}, "--help"},
+      {{"/c", "--version", "/C"}, "--version /C"},
       {{}, std::nullopt},
       {{"COPY", "A", "B"}, std::nullopt},
       {{"/K", "BACKUP"}, std::nullopt},
       {{"/CBACKUP"}, std::nullopt},
       {{"-c", "BACKUP"}, std::nullopt},
+      {{"--help"}, std::nullopt},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(commandLineFromArguments(c.arguments), c.line)

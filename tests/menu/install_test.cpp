@@ -9,6 +9,7 @@
 #include <string>
 
 #include "support/host_fixture.h"
+#include "version.h"
 
 namespace svmenu {
 namespace {
@@ -49,10 +50,28 @@ TEST(Install, PutsBothProgramsAndTheirManualPagesUnderThePrefix) {
     EXPECT_TRUE(fs::is_regular_file(path)) << program;
     EXPECT_NE(fs::status(path).permissions() & fs::perms::owner_exec, fs::perms::none) << program;
   }
+  // The pages as configured in the build tree, gzipped.
+  for (const std::string page : {"svmenu.1", "svcmd.1"}) {
+    const fs::path installed = prefix / "share/man/man1" / (page + ".gz");
+    ASSERT_TRUE(fs::is_regular_file(installed)) << page;
+    const CommandResult unpacked = run("gzip -dc " + quoted(installed));
+    EXPECT_EQ(unpacked.status, 0) << page;
+    EXPECT_EQ(unpacked.output, testing::readFile(fs::path(SVMENU_BUILD_DIR) / "man" / page)) << page;
+  }
+}
+
+// The version in each page's .TH line is the programs' own, put there when
+// the build tree is configured.
+TEST(ManualPages, CarryTheProgramsVersion) {
   for (const char* page : {"svmenu.1", "svcmd.1"}) {
-    EXPECT_EQ(testing::readFile(prefix / "share/man/man1" / page),
-              testing::readFile(fs::path(SVMENU_SOURCE_DIR) / "man" / page))
-        << page;
+    const auto file = testing::readFile(fs::path(SVMENU_BUILD_DIR) / "man" / page);
+    ASSERT_TRUE(file) << page;
+    const std::string text = "\n" + *file;
+    const std::size_t th = text.find("\n.TH ");
+    ASSERT_NE(th, std::string::npos) << page;
+    const std::string line = text.substr(th + 1, text.find('\n', th + 1) - th - 1);
+    EXPECT_NE(line.find("\"svmenu " + std::string(version) + "\""), std::string::npos) << line;
+    EXPECT_EQ(text.find('@'), std::string::npos) << page << ": a placeholder left unconfigured";
   }
 }
 
@@ -64,12 +83,13 @@ TEST(ManualPages, RenderCleanlyWithKeysEnvironmentFilesAndExitStatus) {
     std::vector<const char*> sections;
   };
   const Page pages[] = {
-      {"svmenu.1", {"SYNOPSIS", "KEYS", "ENVIRONMENT", "FILES", "EXIT STATUS", "SVMENU_DRIVE_C", "COMSPEC"}},
-      {"svcmd.1", {"SYNOPSIS", "COPY", "ENVIRONMENT", "EXIT STATUS", "PATH"}},
+      {"svmenu.1", {"SYNOPSIS", "OPTIONS", "--help", "--version", "KEYS", "ENVIRONMENT", "FILES", "EXIT STATUS",
+        "SVMENU_DRIVE_C", "COMSPEC"}},
+      {"svcmd.1", {"SYNOPSIS", "OPTIONS", "--help", "--version", "COPY", "ENVIRONMENT", "EXIT STATUS", "PATH"}},
   };
   for (const Page& page : pages) {
     SCOPED_TRACE(page.name);
-    const fs::path path = fs::path(SVMENU_SOURCE_DIR) / "man" / page.name;
+    const fs::path path = fs::path(SVMENU_BUILD_DIR) / "man" / page.name;
     const std::string man = "MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -l " + quoted(path);
     const CommandResult warnings = run(man + " 2>&1 >/dev/null");
     EXPECT_EQ(warnings.status, 0);
