@@ -6,6 +6,7 @@
 #include "menu/program.h"
 
 int main() {
+  if (svmenu::refuseTerminalWithoutCursorMoves()) return 1;
   // Before anything can change the current directory.
   svmenu::anchorDriveC();
   svmenu::PosixTerminal terminal;
