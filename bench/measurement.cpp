@@ -47,9 +47,10 @@ private:
 // Starts the program and waits for its prompt and for its output to stop.
 // Sets `quiet` false for a program that never stops sending.
 std::unique_ptr<PtySession> startAtPrompt(const std::string& program, const EmptyDrive& drive,
-                                          const Settings& settings, Figures& figures, bool& quiet) {
+                                          const Settings& settings, Figures& figures, bool& quiet,
+                                          const std::string& term = "xterm-256color") {
   testing::PtyOptions options;
-  options.environment = {{"SVMENU_DRIVE_C", drive.path()}, {"COMSPEC", "/bin/false"}};
+  options.environment = {{"SVMENU_DRIVE_C", drive.path()}, {"COMSPEC", "/bin/false"}, {"TERM", term}};
   options.outputLimit = 4 << 20;  // the busy variant may repaint without end
   auto session = PtySession::start({program}, options);
   if (!session->waitForText(22, prompt)) {
@@ -226,6 +227,18 @@ void keyRun(const std::string& program, const EmptyDrive& drive, const Settings&
   if (!reply.rejected) figures.note(std::string(name) + " was taken as a choice");
 }
 
+// The first frame alone under another terminal type.
+void frameRun(const std::string& program, const EmptyDrive& drive, const Settings& settings,
+              const std::string& term, Figure figure, Figures& figures) {
+  bool quiet = false;
+  auto session = startAtPrompt(program, drive, settings, figures, quiet, term);
+  if (!session) return;
+  if (const auto frame = quiet ? quietFrame(*session) : floodedFrame(*session))
+    figures[figure] = static_cast<double>(frame->bytes);
+  else
+    figures.note("TERM=" + term + ": no frame ended with the prompt on row 22 and the cursor after it");
+}
+
 }  // namespace
 
 Figures measure(const std::string& program, const Settings& settings) {
@@ -234,6 +247,8 @@ Figures measure(const std::string& program, const Settings& settings) {
   mainRun(program, drive, settings, figures);
   keyRun(program, drive, settings, "\x1b[15~", "F5", Figure::replyF5, figures);
   keyRun(program, drive, settings, "\x1b" "1", "Alt+1", Figure::replyAlt1, figures);
+  frameRun(program, drive, settings, "tmux-256color", Figure::frameBytesTmux, figures);
+  frameRun(program, drive, settings, "linux", Figure::frameBytesLinux, figures);
   return figures;
 }
 

@@ -11,7 +11,9 @@ namespace svmenu::bench {
 
 enum class Figure {
   frameTime,      // ms from the start to the last byte of the first full frame
-  frameBytes,     // bytes of that frame (everything sent up to it)
+  frameBytes,     // bytes of that frame (everything sent up to it), TERM=xterm-256color
+  frameBytesTmux,   // the same with TERM=tmux-256color (no bce, no ech in its entry)
+  frameBytesLinux,  // the same with TERM=linux
   frameWrites,    // the program's write() calls up to it
   frameReads,     // read() chunks the terminal side got for it
   replyX,         // bytes sent in reply to 'x'
@@ -42,9 +44,10 @@ struct Settings {
   std::chrono::milliseconds settle{200};  // time a rejected key is given to answer
 };
 
-// Runs `program` three times: the main run (first frame, 'x', idle, lone Esc,
-// "5"), and one run each for F5 and Alt+1, which a terminal that splits
-// sequences into single bytes would take as choices.
+// Runs `program` five times: the main run (first frame, 'x', idle, lone Esc,
+// "5"), one run each for F5 and Alt+1, which a terminal that splits
+// sequences into single bytes would take as choices, and one first frame
+// each under TERM=tmux-256color and TERM=linux.
 Figures measure(const std::string& program, const Settings& settings);
 
 }  // namespace svmenu::bench

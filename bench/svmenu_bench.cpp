@@ -36,12 +36,18 @@ struct Row {
   bool strictlyBelow = false;
   bool againstYardstick = false;
   const char* unit = "";
+  double yardstickShare = 1.0;  // with againstYardstick: the target is this share of the yardstick's figure
 };
 
 const std::vector<Row>& rows() {
   static const std::vector<Row> table = {
       {Figure::frameTime, "first frame: time from start (ms)", "%.2f", "<= ncurses", std::nullopt, false, true, " ms"},
-      {Figure::frameBytes, "first frame: bytes", "%.0f", "<= ncurses", std::nullopt, false, true, " bytes"},
+      {Figure::frameBytes, "first frame: bytes, xterm-256color", "%.0f", "<= 0.6 x ncurses", std::nullopt, false, true,
+       " bytes", 0.6},
+      {Figure::frameBytesTmux, "first frame: bytes, tmux-256color", "%.0f", "<= ncurses", std::nullopt, false, true,
+       " bytes"},
+      {Figure::frameBytesLinux, "first frame: bytes, linux", "%.0f", "<= ncurses", std::nullopt, false, true,
+       " bytes"},
       {Figure::frameWrites, "first frame: write() calls", "%.0f", "1", 1.0, false, false, ""},
       {Figure::frameReads, "first frame: read() chunks at the pty", "%.0f", "-", std::nullopt},
       {Figure::replyX, "reply to 'x' (bytes)", "%.0f", "0", 0.0, false, false, " bytes"},
@@ -71,7 +77,9 @@ std::string shown(const char* format, const std::optional<double>& value) {
 }
 
 std::string verdict(const Row& row, const std::optional<double>& value, const std::optional<double>& yardstick) {
-  const std::optional<double> limit = row.againstYardstick ? yardstick : row.limit;
+  const std::optional<double> limit =
+      row.againstYardstick ? (yardstick ? std::optional<double>(*yardstick * row.yardstickShare) : std::nullopt)
+                           : row.limit;
   if (!limit) return row.againstYardstick || row.limit ? "n/a" : "";
   if (!value) return "not measured";
   const bool met = row.strictlyBelow ? *value < *limit : *value <= *limit;
@@ -158,14 +166,15 @@ int main(int argc, char** argv) {
     return median(values);
   };
 
-  std::printf("\nMedians of %d runs in an 80 x 25 pseudo-terminal (TERM=xterm-256color, C.UTF-8).\n\n", runs);
-  std::printf("| %-42s | %-10s |", "figure", "target");
+  std::printf("\nMedians of %d runs in an 80 x 25 pseudo-terminal (TERM=xterm-256color unless the row names\n"
+              "another, C.UTF-8).\n\n", runs);
+  std::printf("| %-42s | %-16s |", "figure", "target");
   for (const Program& p : programs) std::printf(" %9s |", p.name.c_str());
-  std::printf(" svmenu against target |\n|%s|%s|", std::string(44, '-').c_str(), std::string(12, '-').c_str());
+  std::printf(" svmenu against target |\n|%s|%s|", std::string(44, '-').c_str(), std::string(18, '-').c_str());
   for (std::size_t i = 0; i < programs.size(); ++i) std::printf("%s|", std::string(11, '-').c_str());
   std::printf("%s|\n", std::string(23, '-').c_str());
   for (const Row& row : rows()) {
-    std::printf("| %-42s | %-10s |", row.label, row.target);
+    std::printf("| %-42s | %-16s |", row.label, row.target);
     for (const Program& p : programs) std::printf(" %9s |", shown(row.format, medianOf(p.name, row.figure)).c_str());
     const bool haveSvmenu = results.count("svmenu") != 0;
     std::printf(" %-21s |\n",

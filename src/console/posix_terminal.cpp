@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <deque>
 #include <string_view>
 #include <utility>
 
+#include "console/control_sequences.h"
 #include "console/fault_guard.h"
 #include "console/glyphs.h"
 #include "console/key_decoder.h"
@@ -31,13 +33,6 @@ using Wake = SignalWatch::Wake;
 // never answers must not hold the menu up.
 constexpr std::chrono::milliseconds cursorReportWait{200};
 
-constexpr std::string_view hideCursor = "\x1b[?25l";
-constexpr std::string_view showCursor = "\x1b[?25h";
-constexpr std::string_view pasteOn = "\x1b[?2004h";
-constexpr std::string_view pasteOff = "\x1b[?2004l";
-constexpr std::string_view askCursorPosition = "\x1b[6n";
-// What a fault leaves: default colours, paste off, the cursor shown.
-constexpr std::string_view faultReset = "\x1b[0m\x1b[?2004l\x1b[?25h";
 
 void send(std::string_view bytes) { writeAll(STDOUT_FILENO, bytes); }
 
@@ -95,7 +90,7 @@ PosixTerminal::State::State()
       size(outputIsTerminal ? terminalSize(STDOUT_FILENO) : std::nullopt),
       presenter(GlyphTable::forLocale(""), terminalFeatures(), presentedArea(size).rows,
                 presentedArea(size).columns) {
-  faults.arm(inputIsTerminal ? STDIN_FILENO : -1, mode.saved(), STDOUT_FILENO, faultReset);
+  faults.arm(inputIsTerminal ? STDIN_FILENO : -1, mode.saved(), STDOUT_FILENO, leaveAllModes);
   mode.enterRaw();
 }
 
@@ -210,6 +205,19 @@ void PosixTerminal::State::readByte() {
   inputEnded = true;
 }
 
+bool refuseTerminalWithoutCursorMoves() {
+  if (::isatty(STDOUT_FILENO) != 1 || terminalFeatures().addressesCursor) return false;
+  // The type's name as given, its odd bytes shown as '?'.
+  std::string name;
+  for (const char c : std::string_view(std::getenv("TERM") ? std::getenv("TERM") : ""))
+    name.push_back(c >= 0x20 && c < 0x7f ? c : '?');
+  const std::string message = "svmenu: this terminal (TERM=" + name +
+                              ") cannot move the cursor, so the menu cannot be shown; run svmenu in a terminal "
+                              "that can\n";
+  writeAll(STDERR_FILENO, message);
+  return true;
+}
+
 PosixTerminal::PosixTerminal() : state_(std::make_unique<State>()) {}
 
 PosixTerminal::~PosixTerminal() {
@@ -276,7 +284,7 @@ void PosixTerminal::discardPendingKeys() {
   if (s.inputIsTerminal) ::tcflush(STDIN_FILENO, TCIFLUSH);
 }
 
-void PosixTerminal::bell() { send("\a"); }
+void PosixTerminal::bell() { send(bellCharacter); }
 
 bool PosixTerminal::interactive() const { return state_->bothTerminals; }
 

@@ -20,6 +20,15 @@
 
 namespace svmenu {
 
+// When standard output is a terminal whose terminfo entry says it cannot put
+// the cursor at a cell (TERM=dumb, as in an editor's shell buffer), the
+// screen cannot be shown there: writes a one-line reason to standard error
+// and returns true, having touched neither the terminal's mode nor its
+// screen; the caller ends with status 1. False for every other terminal,
+// one of an unknown or unset type included, and for output that is no
+// terminal.
+bool refuseTerminalWithoutCursorMoves();
+
 class PosixTerminal final : public Terminal {
 public:
   PosixTerminal();

@@ -1,9 +1,9 @@
 #include "console/presenter.h"
 
 #include <algorithm>
-#include <charconv>
 #include <limits>
 
+#include "console/control_sequences.h"
 #include "console/pen.h"
 
 namespace svmenu {
@@ -11,36 +11,6 @@ namespace svmenu {
 namespace {
 
 constexpr std::size_t never = std::numeric_limits<std::size_t>::max();
-
-std::size_t digits(int n) { return n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : 4; }
-
-void appendNumber(std::string& out, int n) {
-  char text[8];
-  out.append(text, std::to_chars(text, text + sizeof text, n).ptr);
-}
-
-// CSI n <final>, with n left out where it is the default 1.
-void appendCsi(std::string& out, int n, char final) {
-  out += "\x1b[";
-  if (n != 1) appendNumber(out, n);
-  out.push_back(final);
-}
-std::size_t csiLength(int n) { return 3 + (n == 1 ? 0 : digits(n)); }
-
-// CUP, with the parts left out that are 1.
-void appendPosition(std::string& out, int row, int column) {
-  out += "\x1b[";
-  if (row != 1 || column != 1) appendNumber(out, row);
-  if (column != 1) {
-    out.push_back(';');
-    appendNumber(out, column);
-  }
-  out.push_back('H');
-}
-std::size_t positionLength(int row, int column) {
-  if (row == 1 && column == 1) return 3;
-  return 3 + digits(row) + (column != 1 ? 1 + digits(column) : 0);
-}
 
 }  // namespace
 
@@ -66,7 +36,7 @@ void Presenter::setPen(std::uint8_t attribute, std::string& out) {
 }
 
 void Presenter::resetPen(std::string& out) {
-  out += "\x1b[0m";
+  out += defaultRendition;
   pen_.reset();
 }
 
@@ -87,7 +57,7 @@ bool Presenter::canErase(std::uint8_t attribute) const {
 std::size_t Presenter::eraseLength(int column) const {
   // EL only where the row ends at column 80; on a wider terminal it would
   // paint past the picture, so ECH there.
-  return columns_ == screenColumns ? 3 : csiLength(screenColumns - column + 1);
+  return columns_ == screenColumns ? eraseLineRest.size() : countedSequenceLength(screenColumns - column + 1);
 }
 
 // A repaint begins by erasing the whole terminal, so nothing of what it showed
@@ -106,7 +76,8 @@ void Presenter::repaintStart(const Screen& screen, std::string& out) {
     setPen(fill, out);
   else
     resetPen(out);
-  out += "\x1b[H\x1b[2J";
+  appendCursorPosition(out, 1, 1);
+  out += eraseDisplay;
   for (auto& row : shadow_) row.fill(eraseInFill ? ShadowCell{Cell{' ', fill}, true} : ShadowCell{});
   cursorRow_ = 1;
   cursorColumn_ = 1;
@@ -116,11 +87,11 @@ void Presenter::repaintStart(const Screen& screen, std::string& out) {
     if (columns_ > screenColumns)
       for (int row = 1; row <= screenRows; ++row) {
         moveTo(row, screenColumns + 1, out);
-        out += "\x1b[K";
+        out += eraseLineRest;
       }
     if (rows_ > screenRows) {
       moveTo(screenRows + 1, 1, out);
-      out += "\x1b[J";
+      out += eraseBelow;
     }
   }
   contentsKnown_ = true;
@@ -148,9 +119,7 @@ void Presenter::presentRow(const Screen& screen, int row, std::string& out) {
     while (runStart > 1 && model[runStart - 2] == end) --runStart;
     const int start = std::max(runStart, first);
     if (start <= last) {
-      const int count = last - start + 1;
-      std::size_t writeCost = static_cast<std::size_t>(count);
-      if (features_.repeatCharacter && count >= 2) writeCost = std::min(writeCost, 1 + csiLength(count - 1));
+      const auto writeCost = static_cast<std::size_t>(last - start + 1);
       if (eraseLength(start) < writeCost) eraseFrom = start;
     }
   }
@@ -177,9 +146,9 @@ void Presenter::presentRow(const Screen& screen, int row, std::string& out) {
     approach(model, row, eraseFrom, out);
     setPen(end.attribute, out);
     if (columns_ == screenColumns)
-      out += "\x1b[K";
+      out += eraseLineRest;
     else
-      appendCsi(out, screenColumns - eraseFrom + 1, 'X');
+      appendEraseCharacters(out, screenColumns - eraseFrom + 1);
     for (int c = eraseFrom; c <= screenColumns; ++c) shadow_[row - 1][c - 1] = ShadowCell{end, true};
   }
 }
@@ -188,25 +157,18 @@ void Presenter::emitRun(int row, int column, int count, const Cell& cell, bool m
   setPen(cell.attribute, out);
   const std::string_view glyph = glyphs_.bytes(cell.glyph);
   const std::size_t plain = static_cast<std::size_t>(count) * glyph.size();
-  const std::size_t repeat =
-      features_.repeatCharacter && count >= 2 ? glyph.size() + csiLength(count - 1) : never;
   // ECH leaves the cursor where it was: what follows in the row pays a move.
   const std::size_t erase = cell.glyph == ' ' && features_.eraseCharacters && features_.backgroundColourErase &&
                                     !blinks(cell.attribute)
-                                ? csiLength(count) + (more ? csiLength(count) : 0)
+                                ? countedSequenceLength(count) + (more ? countedSequenceLength(count) : 0)
                                 : never;
 
   for (int c = column; c < column + count; ++c) shadow_[row - 1][c - 1] = ShadowCell{cell, true};
-  if (erase < plain && erase < repeat) {
-    appendCsi(out, count, 'X');
+  if (erase < plain) {
+    appendEraseCharacters(out, count);
     return;
   }
-  if (repeat < plain) {
-    out += glyph;
-    appendCsi(out, count - 1, 'b');
-  } else {
-    for (int i = 0; i < count; ++i) out += glyph;
-  }
+  for (int i = 0; i < count; ++i) out += glyph;
   advance(row, column + count);
 }
 
@@ -239,19 +201,15 @@ void Presenter::appendMove(int row, int column, std::string& out) const {
   if (cursorRow_ == row && cursorColumn_ == column) return;
   if (cursorRow_ == row && cursorColumn_ > 0) {
     const int distance = column > cursorColumn_ ? column - cursorColumn_ : cursorColumn_ - column;
-    const std::size_t relative = csiLength(distance);  // CUF or CUB
-    const std::size_t absolute = csiLength(column);    // CHA
-    const std::size_t full = positionLength(row, column);
-    if (relative <= absolute && relative < full) {
-      appendCsi(out, distance, column > cursorColumn_ ? 'C' : 'D');
-      return;
-    }
-    if (absolute < full) {
-      appendCsi(out, column, 'G');
+    if (countedSequenceLength(distance) < cursorPositionLength(row, column)) {
+      if (column > cursorColumn_)
+        appendCursorForward(out, distance);
+      else
+        appendCursorBackward(out, distance);
       return;
     }
   }
-  appendPosition(out, row, column);
+  appendCursorPosition(out, row, column);
 }
 
 std::size_t Presenter::moveLength(int row, int column) const {

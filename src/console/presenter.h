@@ -4,10 +4,11 @@
 // The presenter keeps a shadow of what the terminal shows (each cell, the pen
 // and the cursor) and sends only what differs from the model: one SGR
 // sequence per pen change, the cheapest cursor move (none between adjacent
-// cells, a column move within a row, a full position otherwise), an erase
-// where a row ends in blanks of one colour, and the repeat sequence for runs
-// of one character, each only where the terminal offers it. A second
-// presentation of the same model sends nothing.
+// cells, a move right or left within a row, a full position otherwise), and
+// an erase where a row ends in blanks of one colour or a run of blanks is
+// long, each erase only where the terminal offers it. It sends only the
+// sequences of control_sequences.h. A second presentation of the same model
+// sends nothing.
 //
 // It is pure: it writes bytes into a string and never touches a terminal, so
 // tests replay its output into an emulator and compare cells.

@@ -6,6 +6,7 @@
 
 #include "console/cp437.h"
 #include "support/emulated_terminal.h"
+#include "support/sequence_audit.h"
 
 namespace svmenu {
 namespace {
@@ -105,6 +106,7 @@ protected:
     std::string bytes;
     presenter_.present(screen, bytes);
     terminal_.feed(bytes);
+    EXPECT_EQ(testing::sequencesOutsideTheSet(bytes, {GetParam().features.eraseCharacters}), "");
     EXPECT_EQ(differences(terminal_, screen), "");
     EXPECT_EQ(terminal_.cursor(), screen.cursor());
     for (int row = 1; row <= terminal_.rows(); ++row)
@@ -194,20 +196,19 @@ TEST_P(PresenterTest, TheCommonPassRedrawsNothingThatStayedTheSame) {
 
 const Setting settings[] = {
     {"plain", {}, 25, 80},
-    {"bce", {true, false, false}, 25, 80},
-    {"xterm", {true, true, true}, 25, 80},
-    {"ech_no_rep", {true, true, false}, 25, 80},
-    {"rep_no_bce", {false, false, true}, 25, 80},
+    {"bce", {true, false}, 25, 80},
+    {"xterm", {true, true}, 25, 80},
+    {"ech_without_bce", {false, true}, 25, 80},  // a VT220's entry
     {"wide_plain", {}, 30, 100},
-    {"wide_bce", {true, false, false}, 30, 100},
-    {"wide_xterm", {true, true, true}, 30, 100},
+    {"wide_bce", {true, false}, 30, 100},
+    {"wide_xterm", {true, true}, 30, 100},
 };
 
 INSTANTIATE_TEST_SUITE_P(Terminals, PresenterTest, ::testing::ValuesIn(settings),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PresenterAscii, NeverSendsAByteAbove127AndShowsLookalikes) {
-  Presenter presenter(GlyphTable::ascii(), {true, true, true});
+  Presenter presenter(GlyphTable::ascii(), {true, true});
   EmulatedTerminal terminal;
   Screen screen;
   drawAllGlyphs(screen);

@@ -24,7 +24,7 @@ TerminalFeatures terminalFeatures(const char* name) {
   TerminalFeatures features;
   features.backgroundColourErase = tigetflag("bce") > 0;
   features.eraseCharacters = hasString("ech");
-  features.repeatCharacter = hasString("rep");
+  features.addressesCursor = hasString("cup");
   del_curterm(cur_term);
   return features;
 }

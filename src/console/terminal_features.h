@@ -1,8 +1,7 @@
 #pragma once
-// What the terminal named by $TERM offers beyond plain ANSI sequences, read
-// from its terminfo entry. The presenter uses an erase or repeat sequence only
-// where the entry lists it; every terminal gets cursor positioning, SGR
-// colours and erase-in-display, which all terminals of this century have.
+// What the terminal named by $TERM offers beyond the sequences every terminal
+// draws alike (control_sequences.h), read from its terminfo entry, and whether
+// it can show a full screen at all.
 namespace svmenu {
 
 struct TerminalFeatures {
@@ -11,12 +10,14 @@ struct TerminalFeatures {
   bool backgroundColourErase = false;
   // ech: CSI n X erases n cells from the cursor, leaving the cursor there.
   bool eraseCharacters = false;
-  // rep: CSI n b repeats the last character written n more times.
-  bool repeatCharacter = false;
+  // cup: the cursor can be put at any cell. False only for an entry that
+  // lacks it (dumb, a printing terminal): a type terminfo does not know is
+  // taken to be an ANSI terminal that can.
+  bool addressesCursor = true;
 };
 
-// The features of the terminal type `name` (nullptr: $TERM); none when the
-// type is unset or unknown.
+// The features of the terminal type `name` (nullptr: $TERM); the plain ANSI
+// terminal's when the type is unset or unknown.
 TerminalFeatures terminalFeatures(const char* name = nullptr);
 
 }  // namespace svmenu

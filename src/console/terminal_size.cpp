@@ -5,6 +5,7 @@
 #include <sstream>
 #include <vector>
 
+#include "console/control_sequences.h"
 #include "console/screen.h"
 
 namespace svmenu {
@@ -33,9 +34,13 @@ std::string enlargeNotice(TerminalSize size) {
     else
       lines.push_back(word);
   }
-  std::string out = "\x1b[0m\x1b[H\x1b[2J";
-  for (std::size_t i = 0; i < lines.size() && static_cast<int>(i) < size.rows; ++i)
-    out += "\x1b[" + std::to_string(i + 1) + "H" + lines[i];
+  std::string out(defaultRendition);
+  appendCursorPosition(out, 1, 1);
+  out += eraseDisplay;
+  for (std::size_t i = 0; i < lines.size() && static_cast<int>(i) < size.rows; ++i) {
+    appendCursorPosition(out, static_cast<int>(i) + 1, 1);
+    out += lines[i];
+  }
   return out;
 }
 

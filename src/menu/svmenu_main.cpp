@@ -9,6 +9,7 @@
 int main(int argc, char** argv) {
   // Before the terminal is touched: an option's answer changes nothing on it.
   if (const auto answer = svmenu::answerOptions(argc, argv)) return svmenu::deliverAnswer(*answer);
+  if (svmenu::refuseTerminalWithoutCursorMoves()) return 1;
   // Before anything can change the current directory.
   svmenu::anchorDriveC();
   svmenu::PosixTerminal terminal;

@@ -2,7 +2,10 @@
 // The program's screens as pictures (see screen_picture.h for the legend),
 // laid out from the menu's screen tables: the model tests and the tests
 // through a terminal emulator compare against the same pictures.
+#include <string>
 #include <string_view>
+
+#include "support/screen_picture.h"
 
 namespace svmenu::testing {
 
@@ -152,5 +155,22 @@ inline constexpr std::string_view closingGlyphs = R"pic(
     |                                                                                |
     |                                                                                |
 )pic";
+
+// Row 22 while the menu waits for a key: the prompt black on white, a blue
+// blank, the blinking marker, blue blanks; the cursor just after the marker.
+inline const std::string promptRowGlyphs =
+    std::string(21, ' ') + " Please choose only from 1 to 5 " + " >" + std::string(25, ' ');
+inline const std::string promptRowColours =
+    std::string(21, 'b') + std::string(32, 'w') + "bB" + std::string(25, 'b');
+inline constexpr Position menuPromptCursor{22, 56};
+
+// The main menu (unmarked or marked pictures) with the prompt on row 22.
+inline Screen menuAtThePrompt(std::string_view glyphs, std::string_view colours) {
+  return screenFromPictures(withRow(glyphs, 22, promptRowGlyphs), withRow(colours, 22, promptRowColours),
+                            menuPromptCursor);
+}
+
+// The closing screen as it stays, the cursor on row 23.
+inline Screen closingScreenShown() { return screenFromPictures(closingGlyphs, uniformColours('b'), {23, 1}); }
 
 }  // namespace svmenu::testing

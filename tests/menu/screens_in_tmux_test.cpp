@@ -1,0 +1,98 @@
+// The screens through tmux, a second terminal emulator beside libvterm and
+// the one many operators reach a server through: svmenu runs in a tmux pane
+// with the TERM users give it there, and every cell the pane shows is
+// compared with the same pictures the other screen tests use.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "support/host_fixture.h"
+#include "support/pane_capture.h"
+#include "support/screen_fixtures.h"
+#include "support/screen_picture.h"
+#include "support/tmux_session.h"
+
+namespace svmenu::testing {
+namespace {
+
+class ScreensInTmux : public ::testing::TestWithParam<const char*> {
+protected:
+  void SetUp() override {
+    if (TmuxSession::tmuxProgram().empty()) GTEST_SKIP() << "tmux is not installed (.ci/run installs it)";
+    std::filesystem::create_directories(drive_ / "SAVANTOR");
+    // Jobs run through an interpreter that does nothing, so a choice comes
+    // back to the menu at once.
+    session_ = std::make_unique<TmuxSession>(SVMENU_BINARY, GetParam(),
+                                             std::vector<std::pair<std::string, std::string>>{
+                                                 {"SVMENU_DRIVE_C", drive_.path().string()},
+                                                 {"COMSPEC", "/bin/true"}});
+  }
+
+  // Waits until the pane shows the model in every cell.
+  ::testing::AssertionResult shows(const Screen& model) {
+    if (session_->waitUntil([&](const CapturedCells& cells) { return captureDifferences(cells, model).empty(); }))
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << captureDifferences(session_->capture(), model) << session_->screenText();
+  }
+
+  TempDirectory drive_;
+  std::unique_ptr<TmuxSession> session_;
+};
+
+TEST_P(ScreensInTmux, MenuMarksAndClosingScreenAreExactInEveryCell) {
+  EXPECT_TRUE(shows(menuAtThePrompt(unmarkedGlyphs, unmarkedColours)));
+  EXPECT_EQ(session_->cursor(), menuPromptCursor);
+  EXPECT_FALSE(session_->cursorVisible());
+
+  session_->type("1");
+  Screen firstMarked = menuAtThePrompt(unmarkedGlyphs, unmarkedColours);
+  firstMarked.locate(9, 14);
+  firstMarked.setColors(7, 4);
+  firstMarked.write("\xFB");
+  EXPECT_TRUE(shows(firstMarked));
+  session_->type("3");
+  EXPECT_TRUE(shows(menuAtThePrompt(markedGlyphs, markedColours)));
+  EXPECT_EQ(session_->cursor(), menuPromptCursor);
+
+  session_->type("5");
+  EXPECT_EQ(session_->waitForExit(), 0);
+  EXPECT_TRUE(shows(closingScreenShown()));
+  EXPECT_EQ(session_->cursor(), (Position{23, 1}));
+  EXPECT_TRUE(session_->cursorVisible());
+}
+
+// xterm-256color is what many .tmux.conf files set; tmux-256color is tmux's own.
+INSTANTIATE_TEST_SUITE_P(Terms, ScreensInTmux, ::testing::Values("xterm-256color", "tmux-256color"),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           for (char& c : name)
+                             if (c == '-') c = '_';
+                           return name;
+                         });
+
+// The reading of capture-pane's output itself, on a line of each kind.
+TEST(PaneCapture, ReadsCharactersAndColoursCellByCell) {
+  const std::string capture =
+      "\x1b[44m  \x1b[30m\x1b[47m\xe2\x95\x94x\x1b[39m\x1b[44m \x1b[5m\x1b[37m>\x1b[0m\x1b[39m\x1b[44m \n"
+      "\x1b[38;5;12m\x1b[48;5;200mA\x1b[0mB\n";
+  const CapturedCells cells = cellsFromCapture(capture, 3, 8);
+  const auto is = [&](int row, int column, char32_t c, int fg, int bg, bool blink) {
+    const TerminalCell& cell = cells[row - 1][column - 1];
+    return cell.character == c && cell.foreground == fg && cell.background == bg && cell.blink == blink;
+  };
+  EXPECT_TRUE(is(1, 1, U' ', -1, 4, false));
+  EXPECT_TRUE(is(1, 3, U'╔', 0, 7, false));
+  EXPECT_TRUE(is(1, 4, U'x', 0, 7, false));
+  EXPECT_TRUE(is(1, 5, U' ', -1, 4, false));
+  EXPECT_TRUE(is(1, 6, U'>', 7, 4, true));
+  EXPECT_TRUE(is(1, 7, U' ', -1, 4, false));
+  EXPECT_TRUE(is(1, 8, U' ', -1, -1, false));  // left out by the capture
+  EXPECT_TRUE(is(2, 1, U'A', 12, -2, false));
+  EXPECT_TRUE(is(2, 2, U'B', -1, -1, false));
+  EXPECT_TRUE(is(3, 1, U' ', -1, -1, false));
+}
+
+}  // namespace
+}  // namespace svmenu::testing
