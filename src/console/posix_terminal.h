@@ -10,7 +10,7 @@
 // questions to the terminal (the cursor position) are asked only when both
 // standard input and standard output are terminals.
 //
-// Signals (see signal_watch.h): SIGTERM, SIGHUP, SIGINT, SIGQUIT and SIGPIPE
+// Signals (see process_signals.h): SIGTERM, SIGHUP, SIGINT, SIGQUIT and SIGPIPE
 // end the program with status 128 + the signal, thrown as ProgramEnd out of
 // the wait they interrupt; SIGTSTP restores the terminal and stops, and the
 // resume takes it back and repaints; SIGWINCH repaints at the new size.
@@ -35,6 +35,7 @@ public:
   void pause(std::chrono::milliseconds length) override;
   void handOver(const Screen& screen) override;
   std::optional<Position> takeBack() override;
+  void keepChildOutput() override;
   void finish(const Screen& screen) override;
 
 private:

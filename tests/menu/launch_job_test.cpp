@@ -55,6 +55,7 @@ public:
     moments_.push_back({"takeBack", shown_});
     return inner_.takeBack();
   }
+  void keepChildOutput() override { inner_.keepChildOutput(); }
   void finish(const Screen& screen) override { inner_.finish(screen); }
 
   const std::vector<Moment>& moments() const { return moments_; }
@@ -134,15 +135,19 @@ struct ChoiceRun {
   std::vector<InterpreterCall> calls;
   std::vector<std::string> events;  // the terminal's, from the job on
   std::vector<MomentTerminal::Moment> moments;
+  std::vector<Screen> screensAtKeys;
   DoneMarks marks{};
   Screen lastMenu;  // the screen at the last key asked for: the menu after the job
 };
 
-// Runs the menu with one key and the real launchJob until the keys run out.
-ChoiceRun runChoice(const fs::path& log, std::int16_t choice) {
+// Runs the menu with the key of the choice (and the keys after it) and the
+// real launchJob until the keys run out.
+ChoiceRun runChoice(const fs::path& log, std::int16_t choice, const std::vector<std::string>& keysAfter = {}) {
   std::error_code ignored;
   fs::remove(log, ignored);
-  ScriptedTerminal scripted({std::to_string(choice)});
+  std::vector<std::string> keys{std::to_string(choice)};
+  keys.insert(keys.end(), keysAfter.begin(), keysAfter.end());
+  ScriptedTerminal scripted(keys);
   // Each command leaves the cursor elsewhere, so only a clear brings it home.
   scripted.childLeavesCursorAt(Position{20, 5});
   MomentTerminal terminal(scripted);
@@ -160,14 +165,16 @@ ChoiceRun runChoice(const fs::path& log, std::int16_t choice) {
   if (key != events.end()) run.events.assign(key + 1, events.end());
   run.moments = terminal.moments();
   run.marks = cycle.doneMarks();
-  if (!scripted.screensAtKeys().empty()) run.lastMenu = scripted.screensAtKeys().back();
+  run.screensAtKeys = scripted.screensAtKeys();
+  if (!run.screensAtKeys.empty()) run.lastMenu = run.screensAtKeys.back();
   return run;
 }
 
 std::vector<std::string> eventsOfTheJob(const ChoiceRun& run) {
   std::vector<std::string> kept;
   for (const std::string& event : run.events) {
-    if (event == "handOver" || event == "takeBack" || event == "bell") kept.push_back(event);
+    if (event == "handOver" || event == "takeBack" || event == "bell" || event == "keepChildOutput")
+      kept.push_back(event);
   }
   return kept;
 }
@@ -213,12 +220,10 @@ TEST_F(LaunchJobTest, EachChoiceRunsItsCopyThenItsToolInTheToolDirectory) {
   }
 }
 
-TEST_F(LaunchJobTest, AFailedOrKilledCommandIsTheToolsBusiness) {
+TEST_F(LaunchJobTest, AFailedOrKilledToolIsTheToolsBusiness) {
   const char* endings[] = {
       "case \"$2\" in BACKUP|RESTORE) exit 1;; esac",
       "case \"$2\" in BACKUP|RESTORE) kill -KILL $$;; esac",
-      "case \"$2\" in COPY*) exit 1;; esac",
-      "case \"$2\" in COPY*) kill -KILL $$;; esac",
   };
   for (const char* ending : endings) {
     SCOPED_TRACE(ending);
@@ -235,6 +240,59 @@ TEST_F(LaunchJobTest, AFailedOrKilledCommandIsTheToolsBusiness) {
       EXPECT_EQ(run.lastMenu.cell(9 + 2 * (choice - 1), 14), (Cell{251, attributeOf(7, 4)}));
     }
   }
+}
+
+// A setup copy that did not end with status 0 has not put the setup in
+// place: the tool is not started, the copy's report stays in view with one
+// line under it until a key comes, and the choice gets no mark.
+TEST_F(LaunchJobTest, ASetupCopyThatFailedNeverStartsTheTool) {
+  const char* endings[] = {
+      "case \"$2\" in COPY*) exit 1;; esac",
+      "case \"$2\" in COPY*) exit 255;; esac",
+      "case \"$2\" in COPY*) kill -KILL $$;; esac",
+  };
+  for (const char* ending : endings) {
+    SCOPED_TRACE(ending);
+    writeInterpreter(ending);
+    for (const std::int16_t choice : {std::int16_t{1}, std::int16_t{4}}) {
+      SCOPED_TRACE(choice);
+      // The key after the choice dismisses the line; the next comes to the menu.
+      const ChoiceRun run = runChoice(log(), choice, {"x"});
+      ASSERT_EQ(run.calls.size(), 1u);
+      EXPECT_EQ(run.calls[0].arguments.at(1), jobRow(choice).setupCopy);
+      EXPECT_EQ(eventsOfTheJob(run), (std::vector<std::string>{"handOver", "takeBack", "keepChildOutput"}));
+      // The copy left the cursor at row 20, column 5: the line stands under
+      // its report, from column 1 of the next row, in the job's colours, and
+      // nothing else of the screen is drawn over the report.
+      ASSERT_EQ(run.screensAtKeys.size(), 3u);
+      const Screen& waiting = run.screensAtKeys[1];
+      EXPECT_EQ(waiting.rowText(21).substr(0, setupFailedLine.size()), setupFailedLine);
+      for (int row = 1; row <= screenRows; ++row) {
+        if (row == 21) continue;
+        EXPECT_EQ(waiting.rowText(row), std::string(screenColumns, ' ')) << row;
+      }
+      EXPECT_EQ(waiting.cell(21, 1).attribute, attributeOf(7, 1));
+      EXPECT_EQ(waiting.cursor(), (Position{22, 1}));
+      // After that key the menu is back, with no mark.
+      EXPECT_EQ(run.marks, DoneMarks{});
+      EXPECT_EQ(run.lastMenu.cell(9 + 2 * (choice - 1), 14).glyph, ' ');
+      ASSERT_FALSE(run.events.empty());
+      EXPECT_EQ(run.events.back(), "end of input");
+    }
+  }
+}
+
+// A copy that succeeds after one that failed lets the next choice run whole.
+TEST_F(LaunchJobTest, TheNextChoiceRunsAfterAFailedSetupCopy) {
+  const fs::path failOnce = temp_.path() / "failed-once";
+  writeInterpreter("case \"$2\" in COPY*) [ -e '" + failOnce.string() + "' ] || { : > '" + failOnce.string() +
+                   "'; exit 1; };; esac");
+  const ChoiceRun run = runChoice(log(), 1, {"x", "2"});
+  ASSERT_EQ(run.calls.size(), 3u);
+  EXPECT_EQ(run.calls[0].arguments.at(1), "COPY FULL.SV STARTUP.SV");
+  EXPECT_EQ(run.calls[1].arguments.at(1), "COPY DAILY.SV STARTUP.SV");
+  EXPECT_EQ(run.calls[2].arguments.at(1), "BACKUP");
+  EXPECT_EQ(run.marks, (DoneMarks{0, 1, 0, 0}));
 }
 
 struct ProgramRun {
