@@ -1,12 +1,14 @@
 #include "menu/launch_job.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "console/console.h"
+#include "console/process_signals.h"
 #include "console/program_end.h"
 #include "menu/menu_cycle.h"
 #include "menu/program.h"
@@ -293,6 +295,68 @@ TEST_F(LaunchJobTest, TheNextChoiceRunsAfterAFailedSetupCopy) {
   EXPECT_EQ(run.calls[1].arguments.at(1), "COPY DAILY.SV STARTUP.SV");
   EXPECT_EQ(run.calls[2].arguments.at(1), "BACKUP");
   EXPECT_EQ(run.marks, (DoneMarks{0, 1, 0, 0}));
+}
+
+// A terminal on which a signal comes while the terminal is taken back after
+// the first command: the moment between a job's two commands.
+class SignalAfterFirstCommand final : public Terminal {
+public:
+  SignalAfterFirstCommand(ScriptedTerminal& inner, int signal) : inner_(inner), signal_(signal) {}
+
+  void present(const Screen& screen) override { inner_.present(screen); }
+  std::string readKey(KeyWait wait) override { return inner_.readKey(wait); }
+  void discardPendingKeys() override { inner_.discardPendingKeys(); }
+  void bell() override { inner_.bell(); }
+  bool interactive() const override { return inner_.interactive(); }
+  void pause(std::chrono::milliseconds length) override { inner_.pause(length); }
+  void handOver(const Screen& screen) override { inner_.handOver(screen); }
+  std::optional<Position> takeBack() override {
+    if (!raised_) {
+      raised_ = true;
+      ::raise(signal_);
+      // As the real terminal waits for the cursor report.
+      if (ProcessSignals* signals = ProcessSignals::current())
+        signals->wait(-1, ProcessSignals::Clock::now() + std::chrono::milliseconds(20));
+    }
+    return inner_.takeBack();
+  }
+  void finish(const Screen& screen) override { inner_.finish(screen); }
+
+private:
+  ScriptedTerminal& inner_;
+  int signal_;
+  bool raised_ = false;
+};
+
+// SIGTERM or SIGHUP at each stage of a job, with the process's signals owned
+// as the real terminal owns them: the command that runs finishes, nothing
+// further is started, and the program ends with 128 + n.
+TEST_F(LaunchJobTest, ATerminationAtAnyStageOfAJobStartsNothingFurther) {
+  enum class Stage { copy, between, tool };
+  for (const Stage stage : {Stage::copy, Stage::between, Stage::tool}) {
+    for (const int signal : {SIGTERM, SIGHUP}) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(stage)) + ", signal " + std::to_string(signal));
+      const std::string pattern = stage == Stage::copy ? "COPY*" : stage == Stage::tool ? "BACKUP" : "none";
+      writeInterpreter("case \"$2\" in " + pattern + ") kill -" + std::to_string(signal) +
+                       " $PPID; sleep 0.2;; esac; echo \"ended $2\" >> '" + log().string() + "'");
+      std::error_code ignored;
+      fs::remove(log(), ignored);
+      ProcessSignals signals;
+      ScriptedTerminal scripted({"1"});
+      SignalAfterFirstCommand between(scripted, signal);
+      MomentTerminal moments(scripted);
+      Terminal& terminal = stage == Stage::between ? static_cast<Terminal&>(between) : moments;
+      Console console(terminal);
+      EXPECT_EQ(runProgram(console, launchJob), 128 + signal);
+      std::vector<std::string> ended;
+      for (const std::string& line : testing::readLines(log()))
+        if (line.starts_with("ended ")) ended.push_back(line.substr(6));
+      const std::vector<std::string> copyOnly{"COPY FULL.SV STARTUP.SV"};
+      const std::vector<std::string> both{"COPY FULL.SV STARTUP.SV", "BACKUP"};
+      EXPECT_EQ(ended, stage == Stage::tool ? both : copyOnly);
+      EXPECT_EQ(testing::readInterpreterLog(log()).size(), ended.size());
+    }
+  }
 }
 
 struct ProgramRun {
