@@ -12,7 +12,8 @@
 //
 // Signals (see process_signals.h): SIGTERM, SIGHUP, SIGINT, SIGQUIT and SIGPIPE
 // end the program with status 128 + the signal, thrown as ProgramEnd out of
-// the wait they interrupt; SIGTSTP restores the terminal and stops, and the
+// the wait for a key (looked at on every pass, so that input that never runs
+// dry cannot hold them off); SIGTSTP restores the terminal and stops, and the
 // resume takes it back and repaints; SIGWINCH repaints at the new size.
 #include <memory>
 
