@@ -50,6 +50,9 @@ public:
     Console& console_;
   };
   ChildTerminal lendToChild() { return ChildTerminal(*this); }
+  // After a child: what it left on the terminal stays in view until the next
+  // key has been read; only what the model changes from now on is drawn.
+  void keepChildOutput() { terminal_.keepChildOutput(); }
 
   // Writes the fatal-error report and, on a terminal, waits for a key.
   void reportFatalError(const FatalError& error);

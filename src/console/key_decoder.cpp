@@ -173,6 +173,7 @@ PcKey altWithByte(std::uint8_t byte) {
     case del: return ext(14);   // Alt+Backspace
     case '\t': return ext(165);  // Alt+Tab
     case '\r': return ext(28);   // Alt+Enter
+    case 0x1b: return ext(1);    // Alt+Esc: never an index before "\\]^_"
     default: break;
   }
   if (byte == 0) return altWithCharacter('@');

@@ -16,7 +16,7 @@
 #include "console/output.h"
 #include "console/presenter.h"
 #include "console/program_end.h"
-#include "console/signal_watch.h"
+#include "console/process_signals.h"
 #include "console/terminal_features.h"
 #include "console/terminal_mode.h"
 #include "console/terminal_size.h"
@@ -26,7 +26,7 @@ namespace svmenu {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using Wake = SignalWatch::Wake;
+using Wake = ProcessSignals::Wake;
 
 // How long takeBack waits for the terminal to say where a child left the
 // cursor. A terminal that answers does so in a few milliseconds; one that
@@ -67,7 +67,7 @@ struct PosixTerminal::State {
   const bool bothTerminals;
   // Declared first, so the signals are blocked and the fault handlers in
   // place before the mode changes, and given back after it is restored.
-  SignalWatch signals;
+  ProcessSignals signals;
   FaultGuard faults;
   TerminalMode mode{STDIN_FILENO};
   std::optional<TerminalSize> size;
@@ -79,6 +79,8 @@ struct PosixTerminal::State {
   std::optional<Screen> shown;  // the screen last presented, for repaints while waiting
   bool menuModes = false;       // cursor hidden (and paste on) sent
   bool noticeShown = false;
+  bool sizeKept = false;         // the size stayed the same over the last retake
+  bool childOutputKept = false;  // until the next key, see keepChildOutput
   bool inputEnded = false;
   bool finished = false;
 };
@@ -125,7 +127,7 @@ void PosixTerminal::State::appendLeaveModes(std::string& out) {
 // size read afresh, the contents unknown, the menu's modes sent again.
 void PosixTerminal::State::retake(std::string& out) {
   mode.enterRaw();
-  readSize();
+  sizeKept = !readSize();
   presenter.forget();
   noticeShown = false;
   appendMenuModes(out);
@@ -246,12 +248,15 @@ void PosixTerminal::present(const Screen& screen) {
 std::string PosixTerminal::readKey(KeyWait wait) {
   State& s = *state_;
   for (;;) {
+    // On every pass, a queued key or not: under a flood of input the wait
+    // below returns at once and never delivers a signal.
+    s.serviceSignals();
     if (!s.keys.empty()) {
       std::string key = std::move(s.keys.front());
       s.keys.pop_front();
+      if (std::exchange(s.childOutputKept, false)) s.presenter.forget();
       return key;
     }
-    s.serviceSignals();
     if (s.inputEnded) {
       // A hangup's SIGHUP outranks the end of input it causes.
       s.signals.wait(-1, Clock::now());
@@ -338,7 +343,7 @@ std::optional<Position> PosixTerminal::takeBack() {
       const Wake wake = s.signals.wait(STDIN_FILENO, deadline);
       if (wake == Wake::input) s.readByte();
       if (wake == Wake::timeout) s.timeOutUnit();
-      // A signal is acted on at the next wait for a key.
+      // A termination is acted on by the caller, once the child's run is over.
     }
     s.decoder.expectCursorReport(false);
     return std::exchange(s.cursorReport, std::nullopt);
@@ -346,6 +351,15 @@ std::optional<Position> PosixTerminal::takeBack() {
     s.decoder.expectCursorReport(false);
     return std::nullopt;
   }
+}
+
+void PosixTerminal::keepChildOutput() {
+  State& s = *state_;
+  // A new size may have reflowed or cleared the terminal: nothing is known
+  // to keep then, nor under the notice.
+  if (s.finished || !s.sizeKept || !s.showsPicture()) return;
+  s.presenter.assumeUnchanged();
+  s.childOutputKept = true;
 }
 
 void PosixTerminal::finish(const Screen& screen) {

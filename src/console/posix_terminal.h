@@ -10,9 +10,10 @@
 // questions to the terminal (the cursor position) are asked only when both
 // standard input and standard output are terminals.
 //
-// Signals (see signal_watch.h): SIGTERM, SIGHUP, SIGINT, SIGQUIT and SIGPIPE
+// Signals (see process_signals.h): SIGTERM, SIGHUP, SIGINT, SIGQUIT and SIGPIPE
 // end the program with status 128 + the signal, thrown as ProgramEnd out of
-// the wait they interrupt; SIGTSTP restores the terminal and stops, and the
+// the wait for a key (looked at on every pass, so that input that never runs
+// dry cannot hold them off); SIGTSTP restores the terminal and stops, and the
 // resume takes it back and repaints; SIGWINCH repaints at the new size.
 #include <memory>
 
@@ -44,6 +45,7 @@ public:
   void pause(std::chrono::milliseconds length) override;
   void handOver(const Screen& screen) override;
   std::optional<Position> takeBack() override;
+  void keepChildOutput() override;
   void finish(const Screen& screen) override;
 
 private:

@@ -24,6 +24,11 @@ void Presenter::forget() {
   cursorColumn_ = 0;
 }
 
+void Presenter::assumeUnchanged() {
+  forget();
+  contentsKnown_ = true;
+}
+
 void Presenter::resize(int rows, int columns) {
   rows_ = rows;
   columns_ = columns;

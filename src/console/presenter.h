@@ -36,6 +36,9 @@ public:
   // The terminal's contents, pen and cursor are unknown (after a child, a
   // resume, a resize, a notice): the next presentation repaints.
   void forget();
+  // The terminal shows what it showed after the last presentation (and what a
+  // child wrote there, which is left alone); its pen and cursor are unknown.
+  void assumeUnchanged();
   // A new terminal size (at least 80 x 25); forgets.
   void resize(int rows, int columns);
 

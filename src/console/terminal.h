@@ -52,6 +52,13 @@ public:
   // cursor position the child left, when the terminal tells it.
   virtual std::optional<Position> takeBack() = 0;
 
+  // Called after takeBack: what the child left on the terminal stays in view
+  // until the next key has been read. Until then the terminal is taken to
+  // show the screen it was handed over with, so a presentation draws only the
+  // model's changes since (a line under the child's output, say) and nothing
+  // else is repainted. A terminal that shows nothing of a child keeps nothing.
+  virtual void keepChildOutput() {}
+
   // The end of the program: the screen left in view, colours reset for what
   // follows, the cursor shown where the program left it, the mode restored.
   // Safe to call more than once.

@@ -25,17 +25,24 @@ const JobRow& jobRow(std::int16_t choice) {
   return jobTable[2];
 }
 
-void launchJob(Console& console, std::int16_t choice) {
+bool launchJob(Console& console, std::int16_t choice) {
   const JobRow& row = jobRow(choice);
   changeDirectory(toolDirectory);
   // The copy's report, if any, appears from row 12 where the cycle left the
   // cursor, in the colours of the cleared screen.
-  runCommand(console, row.setupCopy);
+  if (runCommand(console, row.setupCopy) != 0) {
+    console.keepChildOutput();
+    if (console.cursorColumn() != 1) console.writeLine("");
+    console.writeLine(setupFailedLine);
+    console.waitKey();
+    return false;
+  }
   console.clearScreen();
   runCommand(console, row.toolCommand);
   console.clearScreen();
   console.beep();
   console.beep();
+  return true;
 }
 
 }  // namespace svmenu

@@ -19,10 +19,21 @@ struct JobRow {
 // takes the incremental backup's row (3).
 const JobRow& jobRow(std::int16_t choice);
 
+// The line under the report of a setup copy that failed.
+inline constexpr std::string_view setupFailedLine =
+    "The tool was not started: its setup file could not be put in place.";
+
 // Runs the job of a menu choice 1 to 4: makes the tool directory current, has
 // the command interpreter copy the choice's setup file over STARTUP.SV, then
 // start the tool; clears the screen and sounds the bell twice. The cycle has
-// set the choice's mark, cleared the screen and put the cursor on row 12.
-void launchJob(Console& console, std::int16_t choice);
+// cleared the screen and put the cursor on row 12. Returns true when the tool
+// was started (its own exit status is not looked at), and the cycle then sets
+// the choice's mark.
+//
+// A copy whose command does not end with status 0 has not put the setup in
+// place, and the tool would run with whatever an earlier job left: the tool
+// is not started. The copy's report stays in view with setupFailedLine under
+// it, and the first key after that returns false.
+bool launchJob(Console& console, std::int16_t choice);
 
 }  // namespace svmenu

@@ -26,8 +26,7 @@ void MenuCycle::pass() {
   console_.clearScreen();
   console_.locate(12, 1);
   if (choice == 5) drawClosingScreen(console_, banner);
-  doneMarks_[static_cast<std::size_t>(choice - 1)] = 1;
-  launchJob_(console_, choice);
+  if (launchJob_(console_, choice)) doneMarks_[static_cast<std::size_t>(choice - 1)] = 1;
 }
 
 }  // namespace svmenu

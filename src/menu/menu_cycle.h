@@ -10,8 +10,9 @@
 
 namespace svmenu {
 
-// Runs the job of a choice 1 to 4 and comes back when its commands are done.
-using JobLauncher = std::function<void(Console&, std::int16_t choice)>;
+// Runs the job of a choice 1 to 4 and comes back when its commands are done:
+// true when the job's tool ran, which earns the choice its mark.
+using JobLauncher = std::function<bool(Console&, std::int16_t choice)>;
 
 class MenuCycle {
 public:

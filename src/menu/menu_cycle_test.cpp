@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "menu/program.h"
@@ -39,6 +40,7 @@ struct CycleRun {
       for (int r = 1; r <= 25; ++r)
         for (int col = 1; col <= 80; ++col) blank = blank && s.cell(r, col) == Cell{' ', attributeOf(7, 1)};
       launches.push_back({choice, marks ? *marks : DoneMarks{}, s.cursor(), s.attribute(), blank, terminal.keysLeft()});
+      return toolRuns(launches.size());
     });
     marks = &cycle.doneMarks();
     int status = -1;
@@ -53,6 +55,8 @@ struct CycleRun {
 
   ScriptedTerminal terminal;
   Console console;
+  // Whether the tool of the n-th launch (from 1) runs.
+  std::function<bool(std::size_t)> toolRuns = [](std::size_t) { return true; };
   const DoneMarks* marks = nullptr;
   DoneMarks finalMarks{};
   std::vector<Launch> launches;
@@ -85,16 +89,40 @@ TEST(MenuCycle, FlagsFollowTheLaunchedChoices) {
   }
 }
 
-TEST(MenuCycle, TheFlagIsSetBeforeTheJobOnAClearedScreenAtRow12) {
-  CycleRun run({"2", "4"});
+// A job's mark is set once its tool has run: the next pass shows it.
+TEST(MenuCycle, TheJobStartsOnAClearedScreenAtRow12AndItsFlagFollowsTheToolRun) {
+  CycleRun run({"2", "4", "1"});
   run.run();
-  ASSERT_EQ(run.launches.size(), 2u);
-  EXPECT_EQ(run.launches[0].marksAtLaunch, marksOf({2}));
-  EXPECT_EQ(run.launches[1].marksAtLaunch, marksOf({2, 4}));
+  ASSERT_EQ(run.launches.size(), 3u);
+  EXPECT_EQ(run.launches[0].marksAtLaunch, DoneMarks{});
+  EXPECT_EQ(run.launches[1].marksAtLaunch, marksOf({2}));
+  EXPECT_EQ(run.launches[2].marksAtLaunch, marksOf({2, 4}));
   for (const auto& l : run.launches) {
     EXPECT_EQ(l.cursor, (Position{12, 1}));
     EXPECT_EQ(l.attribute, attributeOf(7, 1));
     EXPECT_TRUE(l.screenBlank);
+  }
+}
+
+// A job whose tool was not started (its setup copy failed) earns no mark, and
+// takes none that an earlier run of the same choice earned.
+TEST(MenuCycle, AJobWhoseToolDidNotRunGetsNoFlag) {
+  const struct {
+    std::vector<std::string> keys;
+    std::vector<bool> toolRuns;
+    DoneMarks marks;
+  } cases[] = {
+      {{"1"}, {false}, DoneMarks{}},
+      {{"1", "2"}, {false, true}, marksOf({2})},
+      {{"3", "3"}, {true, false}, marksOf({3})},
+      {{"4", "4"}, {false, true}, marksOf({4})},
+  };
+  for (const auto& c : cases) {
+    CycleRun run(c.keys);
+    run.toolRuns = [&](std::size_t n) { return c.toolRuns.at(n - 1); };
+    EXPECT_EQ(run.run(), 0);
+    EXPECT_EQ(run.launches.size(), c.keys.size());
+    EXPECT_EQ(run.finalMarks, c.marks);
   }
 }
 
@@ -158,7 +186,11 @@ TEST(MenuCycle, EveryPassShowsTheSameBannerLines) {
 TEST(RunProgram, ChoiceFiveGivesStatusZeroAndHandsTheTerminalBack) {
   ScriptedTerminal terminal({"5"});
   Console console(terminal);
-  EXPECT_EQ(runProgram(console, [](Console&, std::int16_t) { FAIL() << "no job for 5"; }), 0);
+  EXPECT_EQ(runProgram(console, [](Console&, std::int16_t) {
+              ADD_FAILURE() << "no job for 5";
+              return false;
+            }),
+            0);
   EXPECT_EQ(terminal.events().back(), "finish");
 }
 
@@ -171,7 +203,7 @@ TEST(RunProgram, AFatalErrorIsReportedAndEndsWithStatusOne) {
     ScriptedTerminal terminal({"2", "3"}, c.interactive);
     terminal.keysAfterDiscard(c.lateKeys);
     Console console(terminal);
-    const int status = runProgram(console, [](Console&, std::int16_t) {
+    const int status = runProgram(console, [](Console&, std::int16_t) -> bool {
       throw FatalError(ErrorMessage::pathNotFound, Place::changeDirectory);
     });
     EXPECT_EQ(status, 1) << "interactive " << c.interactive;

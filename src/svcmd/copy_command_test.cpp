@@ -20,11 +20,12 @@ constexpr const char* copiedOne = "        1 file(s) copied\n";
 constexpr const char* copiedNone = "        0 file(s) copied\n";
 
 testing::ChildResult runSvcmd(const fs::path& directory, const std::string& line,
-                              std::optional<rlim_t> fileSizeLimit = std::nullopt) {
+                              std::optional<rlim_t> fileSizeLimit = std::nullopt, bool fileSizeSignalIgnored = true) {
   testing::ChildRun run;
   run.arguments = {SVCMD_BINARY, "/C", line};
   run.directory = directory;
   run.fileSizeLimit = fileSizeLimit;
+  run.fileSizeSignalIgnored = fileSizeSignalIgnored;
   return testing::runChild(run);
 }
 
@@ -194,16 +195,24 @@ TEST(Copy, KeepsTheDestinationsPermissionsElseTakesTheSources) {
 }
 
 TEST(Copy, AFailedWriteLeavesTheOldDestinationAndNoTemporaryFile) {
-  testing::TempDirectory scratch;
-  const std::string source(16 * 1024, 's');
-  testing::writeFile(scratch / "FULL.SV", source);
-  testing::writeFile(scratch / "STARTUP.SV", "old");
   // A file size limit makes the write of the new copy fail half-way, as a
-  // full disk would.
-  const auto result = runSvcmd(scratch.path(), "COPY FULL.SV STARTUP.SV", 4096);
-  EXPECT_EQ(result.out, "Cannot write STARTUP.SV - File too large\n");
-  EXPECT_EQ(result.exitStatus(), 1);
-  EXPECT_EQ(testing::treeOf(scratch.path()), (Tree{{"FULL.SV", source}, {"STARTUP.SV", "old"}}));
+  // full disk would. Its SIGXFSZ, ignored or at its default (as the menu
+  // starts every command), is held by COPY: the write fails with EFBIG.
+  for (const bool ignored : {true, false}) {
+    SCOPED_TRACE(ignored ? "SIGXFSZ ignored" : "SIGXFSZ at its default");
+    for (const std::size_t size : {std::size_t{16 * 1024}, std::size_t{300'000}}) {
+      SCOPED_TRACE(size);
+      testing::TempDirectory scratch;
+      const std::string source(size, 's');
+      testing::writeFile(scratch / "FULL.SV", source);
+      testing::writeFile(scratch / "STARTUP.SV", "old");
+      const auto result = runSvcmd(scratch.path(), "COPY FULL.SV STARTUP.SV", 4096, ignored);
+      EXPECT_EQ(result.signal(), 0);
+      EXPECT_EQ(result.out, "Cannot write STARTUP.SV - File too large\n");
+      EXPECT_EQ(result.exitStatus(), 1);
+      EXPECT_EQ(testing::treeOf(scratch.path()), (Tree{{"FULL.SV", source}, {"STARTUP.SV", "old"}}));
+    }
+  }
 }
 
 TEST(Copy, AFifoIsRefusedWithoutWaitingForAWriter) {

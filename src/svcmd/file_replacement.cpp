@@ -5,8 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -19,47 +22,95 @@ namespace {
 
 using Side = ReplacementFailure::Side;
 
-// Holds the signals that would end the program while a temporary file
-// exists; restores the old mask (and so lets a pending one through) at the
-// end of the scope.
+// Holds, while a temporary file exists, the signals that would end the
+// program and leave it behind: SIGINT, SIGQUIT, SIGTERM and SIGHUP are let
+// through at the end of the scope (the old mask is put back), when the copy
+// is over either way. SIGXFSZ, which a write past the file size limit raises,
+// is taken and dropped instead: its write has failed with EFBIG, and that
+// failure is reported like any other.
 class SignalsHeld {
 public:
   SignalsHeld() {
+    sigemptyset(&old_);
     sigset_t held;
     sigemptyset(&held);
-    for (int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) sigaddset(&held, signal);
+    for (int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGXFSZ}) sigaddset(&held, signal);
     sigprocmask(SIG_BLOCK, &held, &old_);
   }
   SignalsHeld(const SignalsHeld&) = delete;
   SignalsHeld& operator=(const SignalsHeld&) = delete;
-  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
+  ~SignalsHeld() {
+    if (!sigismember(&old_, SIGXFSZ)) {
+      sigset_t limit;
+      sigemptyset(&limit);
+      sigaddset(&limit, SIGXFSZ);
+      const timespec now{0, 0};
+      while (sigtimedwait(&limit, nullptr, &now) == SIGXFSZ) {
+      }
+    }
+    sigprocmask(SIG_SETMASK, &old_, nullptr);
+  }
 
 private:
-  sigset_t old_;
+  sigset_t old_{};
 };
 
-// A temporary file that is removed again unless it was renamed into place.
+std::string directoryOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash + 1);
+}
+
+// Six characters of a temporary name; another try gives others.
+std::string nameSuffix(unsigned attempt) {
+  static constexpr std::string_view letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  auto value = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+               (static_cast<std::uint64_t>(getpid()) << 32) ^ (std::uint64_t{attempt} * 0x9e3779b97f4a7c15u);
+  value ^= value >> 31;
+  value *= 0xbf58476d1ce4e5b9u;
+  value ^= value >> 29;
+  std::string suffix;
+  for (int i = 0; i < 6; ++i, value /= letters.size()) suffix += letters[value % letters.size()];
+  return suffix;
+}
+
+// The file the new contents go to, beside the destination, removed again
+// unless it was renamed into place. Where the file system offers it, the
+// file has no name at all until it is complete (O_TMPFILE), so that nothing
+// is left behind even by SIGKILL; elsewhere it is named ".NAME.XXXXXX" from
+// the start.
 class TemporaryFile {
 public:
   explicit TemporaryFile(const std::string& destinationPath) {
     const auto slash = destinationPath.rfind('/');
     const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    path_ = destinationPath.substr(0, nameStart) + "." + destinationPath.substr(nameStart) + ".XXXXXX";
+    prefix_ = destinationPath.substr(0, nameStart) + "." + destinationPath.substr(nameStart) + ".";
+    // The unnamed file is named later through /proc/self/fd; without it the
+    // file could not be named at all.
+    if (access("/proc/self/fd", X_OK) == 0) {
+      fd_ = FileDescriptor(open(directoryOf(destinationPath).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+      if (fd_) return;
+    }
+    path_ = prefix_ + "XXXXXX";
     fd_ = FileDescriptor(mkostemp(path_.data(), O_CLOEXEC));
     if (!fd_) error_ = errno;
+    named_ = static_cast<bool>(fd_);
   }
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
   ~TemporaryFile() {
     fd_.close();
-    if (error_ == 0 && !renamed_) unlink(path_.c_str());
+    if (named_ && !renamed_) unlink(path_.c_str());
   }
 
   int error() const { return error_; }  // 0 once created
   int fd() const { return fd_.get(); }
 
-  // Closes the file and renames it over `destinationPath`; errno on failure.
+  // Names the file if it has no name yet, closes it and renames it over
+  // `destinationPath`; errno on failure.
   int renameTo(const std::string& destinationPath) {
+    if (!named_) {
+      if (const int error = giveName(); error != 0) return error;
+    }
     if (!fd_.close()) return errno;
     if (rename(path_.c_str(), destinationPath.c_str()) != 0) return errno;
     renamed_ = true;
@@ -67,9 +118,26 @@ public:
   }
 
 private:
+  // Links the unnamed file in under a temporary name: link(2) cannot replace
+  // the destination, the rename after it does.
+  int giveName() {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_.get());
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+      path_ = prefix_ + nameSuffix(attempt);
+      if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        named_ = true;
+        return 0;
+      }
+      if (errno != EEXIST) return errno;
+    }
+    return EEXIST;
+  }
+
+  std::string prefix_;
   std::string path_;
   FileDescriptor fd_;
   int error_ = 0;
+  bool named_ = false;
   bool renamed_ = false;
 };
 
@@ -91,9 +159,7 @@ std::optional<ReplacementFailure> copyContents(int sourceFd, int targetFd) {
 // Makes the rename itself durable. A file system that cannot sync a
 // directory has done what it can; the copy stands either way.
 void syncDirectoryOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  const std::string directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  FileDescriptor dir(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  FileDescriptor dir(open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir) fsync(dir.get());
 }
 

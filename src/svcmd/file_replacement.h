@@ -1,8 +1,9 @@
 #pragma once
 // Replacing a file as a whole or not at all.
 //
-// The new contents go to a temporary file beside the destination, which is
-// synced and then renamed over it. rename(2) swaps the directory entry in one
+// The new contents go to a temporary file beside the destination (unnamed
+// until it is complete, where the file system allows), which is synced and
+// then renamed over it. rename(2) swaps the directory entry in one
 // step: a reader sees the old file or the new one, never a mixture; a reader
 // that holds the old file open keeps reading the old contents; and a copy that
 // fails or is cut short leaves the old destination as it was.
@@ -23,7 +24,9 @@ struct ReplacementFailure {
 // gets the permission bits `mode`. On failure the temporary file is removed
 // and the destination is untouched. SIGINT, SIGQUIT, SIGTERM and SIGHUP are
 // held while the temporary file exists, so that no signal leaves it behind;
-// one that arrives meanwhile takes effect as soon as the copy is over.
+// one that arrives meanwhile takes effect as soon as the copy is over. A
+// write past the file size limit fails with EFBIG (its SIGXFSZ is held and
+// dropped), as a full disk fails with ENOSPC.
 std::optional<ReplacementFailure> replaceWithCopy(int sourceFd, const std::string& destinationPath,
                                                   mode_t mode);
 

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -432,6 +434,61 @@ const Ending endings[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Endings, EndingInTerminal, ::testing::ValuesIn(endings),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Input that never runs dry: the wait for a key returns at once with input
+// ready every time, and a signal that waits, blocked, to be delivered is
+// never delivered by it. SIGTERM and SIGHUP must end the menu all the same.
+struct Flood {
+  const char* name;
+  bool fromPipe;  // else keys typed on the terminal without a pause
+  int signal;
+  int status;
+};
+
+std::ostream& operator<<(std::ostream& out, const Flood& flood) { return out << flood.name; }
+
+class FloodedMenu : public MenuInTerminal, public ::testing::WithParamInterface<Flood> {};
+
+TEST_P(FloodedMenu, EndsOnATerminatingSignal) {
+  PtyOptions options;
+  if (GetParam().fromPipe) {
+    options.input = std::string(64, 'x');
+    options.inputRepeats = true;
+  }
+  auto run = start(std::move(options));
+  std::atomic<bool> flooding{true};
+  std::thread typist;
+  if (!GetParam().fromPipe) {
+    typist = std::thread([&] {
+      while (flooding) run->send(std::string(64, 'x'), 50ms);
+    });
+  }
+  ASSERT_TRUE(run->waitForText(22, prompt)) << run->screenText();
+  // The menu is reading the flood: its read count keeps rising.
+  const auto before = bytesRead(run->pid());
+  if (before) {
+    EXPECT_TRUE(eventually([&] { return bytesRead(run->pid()).value_or(0) > *before + 1000; }));
+  }
+  run->signal(GetParam().signal);
+  const auto status = run->waitForExit();
+  flooding = false;
+  if (typist.joinable()) typist.join();
+  EXPECT_EQ(status, GetParam().status) << run->screenText();
+  ASSERT_TRUE(run->mode().has_value());
+  EXPECT_TRUE(sameMode(*run->mode(), run->modeBefore())) << describeMode(*run->mode());
+  EXPECT_TRUE(run->cursorVisible());
+  EXPECT_EQ(commands(), jobs({}));
+}
+
+const Flood floods[] = {
+    {"pipe_SIGTERM", true, SIGTERM, 128 + SIGTERM},
+    {"pipe_SIGHUP", true, SIGHUP, 128 + SIGHUP},
+    {"keys_SIGTERM", false, SIGTERM, 128 + SIGTERM},
+    {"keys_SIGHUP", false, SIGHUP, 128 + SIGHUP},
+};
+
+INSTANTIATE_TEST_SUITE_P(Floods, FloodedMenu, ::testing::ValuesIn(floods),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -88,7 +88,10 @@ TEST(ClosingScreenInTheCycle, ChoiceFiveLeavesTheBoxInViewWithStatusZero) {
   Console console(terminal);
   std::vector<int> launched;
   const int status =
-      runProgram(console, [&launched](Console&, std::int16_t choice) { launched.push_back(choice); });
+      runProgram(console, [&launched](Console&, std::int16_t choice) {
+        launched.push_back(choice);
+        return true;
+      });
   EXPECT_EQ(status, 0);
   EXPECT_TRUE(launched.empty());
   ASSERT_FALSE(terminal.events().empty());

@@ -3,7 +3,9 @@
 // cannot go ahead.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -277,6 +279,136 @@ TEST(JobInTerminal, WithOneEndRedirectedTheReportWaitsForNoKey) {
     screen.feed(output);
     EXPECT_EQ(screen.rowText(13).substr(0, report.size()), report) << output;
     EXPECT_EQ(output.find("Hit any key"), std::string::npos);
+  }
+}
+
+// A drive C whose setup copy runs the real svcmd under a file size limit
+// (with SIGXFSZ at its default, as the menu gives every child), so that
+// FULL.SV is too large to copy; DAILY.SV is small enough. The interpreter
+// logs each command line it is given and runs BACKUP as a no-op.
+struct LimitedDrive {
+  LimitedDrive() {
+    fs::create_directories(tools());
+    testing::writeFile(tools() / "FULL.SV", std::string(300'000, 'f'));
+    testing::writeFile(tools() / "DAILY.SV", "daily\n");
+    testing::writeFile(tools() / "STARTUP.SV", "previous\n");
+    testing::writeExecutable(interpreter(), "#!/bin/sh\n"
+                                            "printf '%s\\n' \"$2\" >> '" +
+                                                log().string() +
+                                                "'\n"
+                                                "case \"$2\" in COPY*) ulimit -f 8; exec '" SVCMD_BINARY
+                                                "' \"$@\";; esac\n"
+                                                "exit 0\n");
+  }
+  fs::path tools() const { return temp.path() / "drive" / "SAVANTOR"; }
+  fs::path interpreter() const { return temp.path() / "limited-cmd"; }
+  fs::path log() const { return temp.path() / "calls.log"; }
+  std::vector<std::string> calls() const { return testing::readLines(log()); }
+  std::vector<std::string> entries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(tools())) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  TempDirectory temp;
+};
+
+// The copy fails: its report and the line under it stay in view until a key
+// comes, the tool is not started, the entry gets no mark, STARTUP.SV is the
+// one before and no temporary file is left; the next choice works.
+TEST(JobInTerminal, ASetupCopyThatFailsLeavesItsReportInViewAndNeverStartsTheTool) {
+#ifndef SVCMD_BINARY
+  GTEST_SKIP() << "svcmd is not built";
+#else
+  constexpr std::string_view copyReport = "Cannot write STARTUP.SV - File too large";
+  constexpr std::string_view line = "The tool was not started: its setup file could not be put in place.";
+  LimitedDrive drive;
+  auto session = startMenu({{"SVMENU_DRIVE_C", (drive.temp.path() / "drive").string()},
+                            {"COMSPEC", drive.interpreter().string()}});
+  ASSERT_TRUE(session->waitForText(22, prompt, patience)) << session->screenText();
+
+  session->send("1");
+  ASSERT_TRUE(session->waitForText(13, line, patience)) << session->screenText();
+  // Nothing more comes until a key: the report is still in view after that.
+  ASSERT_TRUE(session->waitUntilQuiet(300ms, patience));
+  EXPECT_EQ(session->rowText(12).substr(0, copyReport.size()), copyReport) << session->screenText();
+  EXPECT_EQ(session->rowText(13).substr(0, line.size()), line) << session->screenText();
+  for (const int row : {1, 11, 14, 22}) EXPECT_EQ(session->rowText(row), std::string(80, ' ')) << row;
+  for (const int column : {1, static_cast<int>(line.size())}) {
+    EXPECT_EQ(session->cell(13, column).foreground, testing::ansiIndexOf(7));
+    EXPECT_EQ(session->cell(13, column).background, testing::ansiIndexOf(1));
+  }
+  EXPECT_EQ(session->bells(), 0);
+  EXPECT_EQ(drive.calls(), (std::vector<std::string>{"COPY FULL.SV STARTUP.SV"}));
+  EXPECT_EQ(testing::readFile(drive.tools() / "STARTUP.SV"), "previous\n");
+  EXPECT_EQ(drive.entries(), (std::vector<std::string>{"DAILY.SV", "FULL.SV", "STARTUP.SV"}));
+
+  // A key: the menu again, no bell, no mark.
+  session->send(" ");
+  ASSERT_TRUE(session->waitForText(22, prompt, patience)) << session->screenText();
+  EXPECT_EQ(session->cell(9, 14).character, U' ');
+  EXPECT_EQ(session->bells(), 0);
+
+  // The next choice runs whole: copy, tool, two bells, its mark.
+  session->send("2");
+  ASSERT_TRUE(session->waitUntil([](const testing::EmulatedTerminal& screen) { return screen.bells() >= 2; },
+                                 patience))
+      << session->screenText();
+  ASSERT_TRUE(session->waitForText(22, prompt, patience)) << session->screenText();
+  EXPECT_EQ(session->cell(11, 14).character, U'\u221A');
+  EXPECT_EQ(session->cell(9, 14).character, U' ');
+  EXPECT_EQ(drive.calls(), (std::vector<std::string>{"COPY FULL.SV STARTUP.SV", "COPY DAILY.SV STARTUP.SV",
+                                                     "BACKUP"}));
+  EXPECT_EQ(testing::readFile(drive.tools() / "STARTUP.SV"), "daily\n");
+
+  session->send("5");
+  EXPECT_EQ(session->waitForExit(patience), 0) << session->screenText();
+#endif
+}
+
+// SIGTERM or SIGHUP at a stage of a job: the command that runs finishes,
+// nothing further is started, and the menu ends with 128 + n, the terminal
+// given back.
+TEST(JobInTerminal, ATerminationDuringAJobEndsTheMenuAfterTheRunningCommand) {
+  struct Case {
+    const char* stage;
+    const char* command;  // the one that sends the signal to the menu
+    std::vector<std::string> started;
+  };
+  const Case cases[] = {
+      {"during the setup copy", "COPY*", {"COPY FULL.SV STARTUP.SV"}},
+      {"during the tool", "BACKUP", {"COPY FULL.SV STARTUP.SV", "BACKUP"}},
+  };
+  for (const Case& c : cases) {
+    for (const int signal : {SIGTERM, SIGHUP}) {
+      SCOPED_TRACE(std::string(c.stage) + ", signal " + std::to_string(signal));
+      TempDirectory temp;
+      fs::create_directories(temp.path() / "drive" / "SAVANTOR");
+      const fs::path log = temp.path() / "calls.log";
+      const fs::path interpreter = temp.path() / "cmd";
+      // The signal, then a while for the menu to act on it too early, then
+      // the record that the command finished.
+      testing::writeExecutable(interpreter, "#!/bin/sh\n"
+                                            "printf '%s\\n' \"$2\" >> '" +
+                                                log.string() + "'\ncase \"$2\" in " + c.command + ") kill -" +
+                                                std::to_string(signal) + " $PPID; sleep 0.3;; esac\n" +
+                                                "printf 'ended %s\\n' \"$2\" >> '" + log.string() + "'\n");
+      auto session = startMenu({{"SVMENU_DRIVE_C", (temp.path() / "drive").string()},
+                                {"COMSPEC", interpreter.string()}});
+      ASSERT_TRUE(session->waitForText(22, prompt, patience)) << session->screenText();
+      session->send("1");
+      EXPECT_EQ(session->waitForExit(patience), 128 + signal) << session->screenText();
+      std::vector<std::string> expected;
+      for (const std::string& command : c.started) {
+        expected.push_back(command);
+        expected.push_back("ended " + command);
+      }
+      EXPECT_EQ(testing::readLines(log), expected);
+      ASSERT_TRUE(session->mode().has_value());
+      EXPECT_TRUE(testing::sameMode(*session->mode(), session->modeBefore())) << testing::describeMode(*session->mode());
+      EXPECT_TRUE(session->cursorVisible());
+    }
   }
 }
 

@@ -1,12 +1,14 @@
 #include "menu/launch_job.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "console/console.h"
+#include "console/process_signals.h"
 #include "console/program_end.h"
 #include "menu/menu_cycle.h"
 #include "menu/program.h"
@@ -55,6 +57,7 @@ public:
     moments_.push_back({"takeBack", shown_});
     return inner_.takeBack();
   }
+  void keepChildOutput() override { inner_.keepChildOutput(); }
   void finish(const Screen& screen) override { inner_.finish(screen); }
 
   const std::vector<Moment>& moments() const { return moments_; }
@@ -134,15 +137,19 @@ struct ChoiceRun {
   std::vector<InterpreterCall> calls;
   std::vector<std::string> events;  // the terminal's, from the job on
   std::vector<MomentTerminal::Moment> moments;
+  std::vector<Screen> screensAtKeys;
   DoneMarks marks{};
   Screen lastMenu;  // the screen at the last key asked for: the menu after the job
 };
 
-// Runs the menu with one key and the real launchJob until the keys run out.
-ChoiceRun runChoice(const fs::path& log, std::int16_t choice) {
+// Runs the menu with the key of the choice (and the keys after it) and the
+// real launchJob until the keys run out.
+ChoiceRun runChoice(const fs::path& log, std::int16_t choice, const std::vector<std::string>& keysAfter = {}) {
   std::error_code ignored;
   fs::remove(log, ignored);
-  ScriptedTerminal scripted({std::to_string(choice)});
+  std::vector<std::string> keys{std::to_string(choice)};
+  keys.insert(keys.end(), keysAfter.begin(), keysAfter.end());
+  ScriptedTerminal scripted(keys);
   // Each command leaves the cursor elsewhere, so only a clear brings it home.
   scripted.childLeavesCursorAt(Position{20, 5});
   MomentTerminal terminal(scripted);
@@ -160,14 +167,16 @@ ChoiceRun runChoice(const fs::path& log, std::int16_t choice) {
   if (key != events.end()) run.events.assign(key + 1, events.end());
   run.moments = terminal.moments();
   run.marks = cycle.doneMarks();
-  if (!scripted.screensAtKeys().empty()) run.lastMenu = scripted.screensAtKeys().back();
+  run.screensAtKeys = scripted.screensAtKeys();
+  if (!run.screensAtKeys.empty()) run.lastMenu = run.screensAtKeys.back();
   return run;
 }
 
 std::vector<std::string> eventsOfTheJob(const ChoiceRun& run) {
   std::vector<std::string> kept;
   for (const std::string& event : run.events) {
-    if (event == "handOver" || event == "takeBack" || event == "bell") kept.push_back(event);
+    if (event == "handOver" || event == "takeBack" || event == "bell" || event == "keepChildOutput")
+      kept.push_back(event);
   }
   return kept;
 }
@@ -213,12 +222,10 @@ TEST_F(LaunchJobTest, EachChoiceRunsItsCopyThenItsToolInTheToolDirectory) {
   }
 }
 
-TEST_F(LaunchJobTest, AFailedOrKilledCommandIsTheToolsBusiness) {
+TEST_F(LaunchJobTest, AFailedOrKilledToolIsTheToolsBusiness) {
   const char* endings[] = {
       "case \"$2\" in BACKUP|RESTORE) exit 1;; esac",
       "case \"$2\" in BACKUP|RESTORE) kill -KILL $$;; esac",
-      "case \"$2\" in COPY*) exit 1;; esac",
-      "case \"$2\" in COPY*) kill -KILL $$;; esac",
   };
   for (const char* ending : endings) {
     SCOPED_TRACE(ending);
@@ -233,6 +240,121 @@ TEST_F(LaunchJobTest, AFailedOrKilledCommandIsTheToolsBusiness) {
       EXPECT_EQ(run.marks[static_cast<std::size_t>(choice - 1)], 1);
       // The menu after the bells shows the mark beside the entry.
       EXPECT_EQ(run.lastMenu.cell(9 + 2 * (choice - 1), 14), (Cell{251, attributeOf(7, 4)}));
+    }
+  }
+}
+
+// A setup copy that did not end with status 0 has not put the setup in
+// place: the tool is not started, the copy's report stays in view with one
+// line under it until a key comes, and the choice gets no mark.
+TEST_F(LaunchJobTest, ASetupCopyThatFailedNeverStartsTheTool) {
+  const char* endings[] = {
+      "case \"$2\" in COPY*) exit 1;; esac",
+      "case \"$2\" in COPY*) exit 255;; esac",
+      "case \"$2\" in COPY*) kill -KILL $$;; esac",
+  };
+  for (const char* ending : endings) {
+    SCOPED_TRACE(ending);
+    writeInterpreter(ending);
+    for (const std::int16_t choice : {std::int16_t{1}, std::int16_t{4}}) {
+      SCOPED_TRACE(choice);
+      // The key after the choice dismisses the line; the next comes to the menu.
+      const ChoiceRun run = runChoice(log(), choice, {"x"});
+      ASSERT_EQ(run.calls.size(), 1u);
+      EXPECT_EQ(run.calls[0].arguments.at(1), jobRow(choice).setupCopy);
+      EXPECT_EQ(eventsOfTheJob(run), (std::vector<std::string>{"handOver", "takeBack", "keepChildOutput"}));
+      // The copy left the cursor at row 20, column 5: the line stands under
+      // its report, from column 1 of the next row, in the job's colours, and
+      // nothing else of the screen is drawn over the report.
+      ASSERT_EQ(run.screensAtKeys.size(), 3u);
+      const Screen& waiting = run.screensAtKeys[1];
+      EXPECT_EQ(waiting.rowText(21).substr(0, setupFailedLine.size()), setupFailedLine);
+      for (int row = 1; row <= screenRows; ++row) {
+        if (row == 21) continue;
+        EXPECT_EQ(waiting.rowText(row), std::string(screenColumns, ' ')) << row;
+      }
+      EXPECT_EQ(waiting.cell(21, 1).attribute, attributeOf(7, 1));
+      EXPECT_EQ(waiting.cursor(), (Position{22, 1}));
+      // After that key the menu is back, with no mark.
+      EXPECT_EQ(run.marks, DoneMarks{});
+      EXPECT_EQ(run.lastMenu.cell(9 + 2 * (choice - 1), 14).glyph, ' ');
+      ASSERT_FALSE(run.events.empty());
+      EXPECT_EQ(run.events.back(), "end of input");
+    }
+  }
+}
+
+// A copy that succeeds after one that failed lets the next choice run whole.
+TEST_F(LaunchJobTest, TheNextChoiceRunsAfterAFailedSetupCopy) {
+  const fs::path failOnce = temp_.path() / "failed-once";
+  writeInterpreter("case \"$2\" in COPY*) [ -e '" + failOnce.string() + "' ] || { : > '" + failOnce.string() +
+                   "'; exit 1; };; esac");
+  const ChoiceRun run = runChoice(log(), 1, {"x", "2"});
+  ASSERT_EQ(run.calls.size(), 3u);
+  EXPECT_EQ(run.calls[0].arguments.at(1), "COPY FULL.SV STARTUP.SV");
+  EXPECT_EQ(run.calls[1].arguments.at(1), "COPY DAILY.SV STARTUP.SV");
+  EXPECT_EQ(run.calls[2].arguments.at(1), "BACKUP");
+  EXPECT_EQ(run.marks, (DoneMarks{0, 1, 0, 0}));
+}
+
+// A terminal on which a signal comes while the terminal is taken back after
+// the first command: the moment between a job's two commands.
+class SignalAfterFirstCommand final : public Terminal {
+public:
+  SignalAfterFirstCommand(ScriptedTerminal& inner, int signal) : inner_(inner), signal_(signal) {}
+
+  void present(const Screen& screen) override { inner_.present(screen); }
+  std::string readKey(KeyWait wait) override { return inner_.readKey(wait); }
+  void discardPendingKeys() override { inner_.discardPendingKeys(); }
+  void bell() override { inner_.bell(); }
+  bool interactive() const override { return inner_.interactive(); }
+  void pause(std::chrono::milliseconds length) override { inner_.pause(length); }
+  void handOver(const Screen& screen) override { inner_.handOver(screen); }
+  std::optional<Position> takeBack() override {
+    if (!raised_) {
+      raised_ = true;
+      ::raise(signal_);
+      // As the real terminal waits for the cursor report.
+      if (ProcessSignals* signals = ProcessSignals::current())
+        signals->wait(-1, ProcessSignals::Clock::now() + std::chrono::milliseconds(20));
+    }
+    return inner_.takeBack();
+  }
+  void finish(const Screen& screen) override { inner_.finish(screen); }
+
+private:
+  ScriptedTerminal& inner_;
+  int signal_;
+  bool raised_ = false;
+};
+
+// SIGTERM or SIGHUP at each stage of a job, with the process's signals owned
+// as the real terminal owns them: the command that runs finishes, nothing
+// further is started, and the program ends with 128 + n.
+TEST_F(LaunchJobTest, ATerminationAtAnyStageOfAJobStartsNothingFurther) {
+  enum class Stage { copy, between, tool };
+  for (const Stage stage : {Stage::copy, Stage::between, Stage::tool}) {
+    for (const int signal : {SIGTERM, SIGHUP}) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(stage)) + ", signal " + std::to_string(signal));
+      const std::string pattern = stage == Stage::copy ? "COPY*" : stage == Stage::tool ? "BACKUP" : "none";
+      writeInterpreter("case \"$2\" in " + pattern + ") kill -" + std::to_string(signal) +
+                       " $PPID; sleep 0.2;; esac; echo \"ended $2\" >> '" + log().string() + "'");
+      std::error_code ignored;
+      fs::remove(log(), ignored);
+      ProcessSignals signals;
+      ScriptedTerminal scripted({"1"});
+      SignalAfterFirstCommand between(scripted, signal);
+      MomentTerminal moments(scripted);
+      Terminal& terminal = stage == Stage::between ? static_cast<Terminal&>(between) : moments;
+      Console console(terminal);
+      EXPECT_EQ(runProgram(console, launchJob), 128 + signal);
+      std::vector<std::string> ended;
+      for (const std::string& line : testing::readLines(log()))
+        if (line.starts_with("ended ")) ended.push_back(line.substr(6));
+      const std::vector<std::string> copyOnly{"COPY FULL.SV STARTUP.SV"};
+      const std::vector<std::string> both{"COPY FULL.SV STARTUP.SV", "BACKUP"};
+      EXPECT_EQ(ended, stage == Stage::tool ? both : copyOnly);
+      EXPECT_EQ(testing::readInterpreterLog(log()).size(), ended.size());
     }
   }
 }

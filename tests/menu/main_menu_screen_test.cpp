@@ -133,7 +133,10 @@ TEST(MainMenuInTheCycle, MarksFollowTheJobsRun) {
   ScriptedTerminal terminal({"1", "3", "5"});
   Console console(terminal);
   std::vector<int> launched;
-  MenuCycle cycle(console, [&launched](Console&, std::int16_t choice) { launched.push_back(choice); });
+  MenuCycle cycle(console, [&launched](Console&, std::int16_t choice) {
+    launched.push_back(choice);
+    return true;
+  });
   try {
     cycle.run();
   } catch (const ProgramEnd& end) {
@@ -160,7 +163,7 @@ TEST(MainMenuInTheCycle, MarksFollowTheJobsRun) {
 std::vector<Screen> screensOfARun(std::vector<std::string> keys) {
   ScriptedTerminal terminal(std::move(keys));
   Console console(terminal);
-  MenuCycle cycle(console, [](Console&, std::int16_t) {});
+  MenuCycle cycle(console, [](Console&, std::int16_t) { return true; });
   try {
     cycle.run();
   } catch (const ProgramEnd&) {

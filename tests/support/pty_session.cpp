@@ -339,6 +339,20 @@ void PtySession::startChild(const std::vector<std::string>& argv, const PtyOptio
   slave.reset();
   reportWrite.reset();
   inputRead.reset();
+  if (inputWrite && options.inputRepeats) {
+    feeder_ = ::fork();
+    if (feeder_ < 0) fail("fork");
+    if (feeder_ == 0) {
+      // Ends with the program's end: the write then fails (SIGPIPE or EPIPE).
+      ::signal(SIGPIPE, SIG_DFL);
+      ::fcntl(inputWrite.get(), F_SETFL, 0);
+      const std::string& bytes = *options.input;
+      for (;;) {
+        if (::write(inputWrite.get(), bytes.data(), bytes.size()) < 0 && errno != EINTR) ::_exit(0);
+      }
+    }
+    inputWrite.reset();
+  }
   if (inputWrite) {
     // SIGPIPE, should the program end before it reads everything, must not
     // end the test: the write then just fails.
@@ -390,13 +404,18 @@ PtySession::~PtySession() {
     int ignored;
     ::waitpid(pid_, &ignored, 0);
   }
+  if (feeder_ > 0) {
+    ::kill(feeder_, SIGKILL);
+    int ignored;
+    ::waitpid(feeder_, &ignored, 0);
+  }
 }
 
-void PtySession::send(std::string_view bytes) {
+void PtySession::send(std::string_view bytes, std::chrono::milliseconds timeout) {
   const std::lock_guard lock(shared_->writing);
   // A program that never reads would block us for ever: give up after the
-  // default timeout. Keys for a terminal nobody holds are dropped.
-  writeAll(shared_->master.get(), bytes, Clock::now() + defaultTimeout);
+  // timeout. Keys for a terminal nobody holds are dropped.
+  writeAll(shared_->master.get(), bytes, Clock::now() + timeout);
 }
 
 bool PtySession::waitUntil(const Condition& condition, std::chrono::milliseconds timeout) {

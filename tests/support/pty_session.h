@@ -49,6 +49,9 @@ struct PtyOptions {
   // Standard input from a pipe holding these bytes and then its end, instead
   // of the terminal (standard output and error stay the terminal).
   std::optional<std::string> input;
+  // With `input`: its bytes are written again and again, by a process of
+  // their own, for as long as the program reads them; the end never comes.
+  bool inputRepeats = false;
   // False: the program does not lead a session of its own but runs in a
   // process group of its own in this process's session, without a
   // controlling terminal, the way a shell's job is placed. The kernel then
@@ -92,8 +95,9 @@ public:
   Clock::time_point startedAt() const { return startedAt_; }
 
   // --- the keyboard ---
-  // Bytes as the terminal sends them for keys ("5", "\x1b[15~").
-  void send(std::string_view bytes);
+  // Bytes as the terminal sends them for keys ("5", "\x1b[15~"); those the
+  // program has not taken within the timeout are dropped.
+  void send(std::string_view bytes, std::chrono::milliseconds timeout = defaultTimeout);
 
   // --- the screen ---
   // Waits until the condition holds on the emulator. False on timeout, or
@@ -162,6 +166,7 @@ private:
 
   std::unique_ptr<Shared> shared_;
   pid_t pid_ = -1;
+  pid_t feeder_ = -1;  // writes the repeating input
   bool controllingTerminal_ = true;
   Clock::time_point startedAt_;
   termios modeBefore_{};

@@ -45,6 +45,8 @@ std::optional<Position> ScriptedTerminal::takeBack() {
   return childCursor_;
 }
 
+void ScriptedTerminal::keepChildOutput() { events_.push_back("keepChildOutput"); }
+
 void ScriptedTerminal::finish(const Screen& screen) {
   lastPresented_ = screen;
   events_.push_back("finish");

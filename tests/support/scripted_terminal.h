@@ -34,6 +34,7 @@ public:
   void pause(std::chrono::milliseconds length) override;
   void handOver(const Screen& screen) override;
   std::optional<Position> takeBack() override;
+  void keepChildOutput() override;
   void finish(const Screen& screen) override;
 
   // "present", "key:<text>", "bell", "pause", "discard", "handOver", "takeBack", "finish".

@@ -29,7 +29,8 @@ struct ChildRun {
   std::filesystem::path directory;     // its working directory
   // Environment changes: a value sets the entry, nothing removes it.
   std::map<std::string, std::optional<std::string>> environment;
-  std::optional<rlim_t> fileSizeLimit;  // RLIMIT_FSIZE, with SIGXFSZ ignored
+  std::optional<rlim_t> fileSizeLimit;  // RLIMIT_FSIZE
+  bool fileSizeSignalIgnored = true;    // with the limit: SIGXFSZ ignored, else at its default
   mode_t umask = 022;
   // Run as the user and group `unprivilegedId` when this process is root, so
   // that permission bits bind the child.
@@ -102,7 +103,7 @@ inline ChildResult runChild(const ChildRun& run) {
       _exit(125);
     }
     if (run.fileSizeLimit) {
-      signal(SIGXFSZ, SIG_IGN);
+      signal(SIGXFSZ, run.fileSizeSignalIgnored ? SIG_IGN : SIG_DFL);
       const rlimit limit{*run.fileSizeLimit, *run.fileSizeLimit};
       setrlimit(RLIMIT_FSIZE, &limit);
     }

@@ -1,0 +1,115 @@
+#pragma once
+// The one owner of this process's signal state: its mask and its handlers.
+//
+// SIGTERM, SIGHUP, SIGINT, SIGQUIT and SIGPIPE end the program, SIGTSTP
+// suspends it, SIGCONT resumes it and SIGWINCH reports a new size. While a
+// ProcessSignals lives they are blocked; their handlers only note them in
+// flags, and they can only be delivered inside wait(), which sleeps in ppoll
+// under the mask the program had before. So a signal never interrupts drawing
+// or arrives between a look at the flags and the sleep, and the program does
+// all the work a signal asks for in its own time.
+//
+// Whether a termination has been asked for is answered by one rule, wherever
+// the program is: one that was delivered to a handler, or one that waits,
+// blocked, to be delivered (ppoll returns at once with input ready and never
+// delivers a pending signal, so under a flood of input only the second shows
+// it). terminationSignal() asks both, every time.
+//
+// While a child runs (ChildRun), the signals are set as system(3) sets them
+// and a little more, so that a command is never killed half-way by the menu;
+// see ChildRun below. None of this reaches the child itself: ChildProcess
+// starts every child with all signals at their default disposition and an
+// empty mask.
+//
+// There is one signal state per process, so there is at most one owner: a
+// second one is refused (std::logic_error). Whatever it replaces (a handler,
+// the mask) is put back as it was when the owner ends.
+#include <signal.h>
+
+#include <chrono>
+#include <optional>
+
+namespace svmenu {
+
+class ProcessSignals {
+public:
+  using Clock = std::chrono::steady_clock;
+  enum class Wake { input, signal, timeout };
+
+  ProcessSignals();
+  ~ProcessSignals();
+  ProcessSignals(const ProcessSignals&) = delete;
+  ProcessSignals& operator=(const ProcessSignals&) = delete;
+
+  // The owner that lives now, if any.
+  static ProcessSignals* current();
+
+  // Sleeps until fd (none when negative) has input or an end, a handled
+  // signal comes, or the deadline (none: no limit) passes.
+  Wake wait(int fd, std::optional<Clock::time_point> deadline) const;
+
+  // The first terminating signal asked for, 0 when none was. Once asked for,
+  // it stays.
+  int terminationSignal();
+  // Each true once per arrival.
+  bool takeStop();
+  bool takeContinue();
+  bool takeResize();
+
+  // Lets SIGTSTP's own action stop the process; returns once it continues
+  // (at once where the stop is refused, in an orphaned process group).
+  void stopHere();
+
+  // The menu's signals while a child runs, for the life of this object:
+  //  - SIGINT and SIGQUIT are ignored, so Ctrl+C and Ctrl+\ reach the child
+  //    (which shares the terminal's process group) and not the menu.
+  //  - SIGTSTP is at its default and unblocked, so Ctrl+Z stops the menu with
+  //    the child and the shell sees the whole job stopped; the terminal is the
+  //    child's until it ends, so nothing of the menu's own stop handling runs
+  //    meanwhile.
+  //  - SIGTERM, SIGHUP and SIGCONT stay blocked even inside wait(): the menu
+  //    waits for the child rather than ending under it (a hangup reaches the
+  //    child too, and one killed half-way could leave its work broken), and
+  //    terminationSignal() tells the caller afterwards.
+  // The end puts the three dispositions and the mask back as they were.
+  class ChildRun {
+  public:
+    explicit ChildRun(ProcessSignals& owner);
+    ~ChildRun();
+    ChildRun(const ChildRun&) = delete;
+    ChildRun& operator=(const ChildRun&) = delete;
+
+  private:
+    ProcessSignals& owner_;
+    struct sigaction interrupt_ {};
+    struct sigaction quit_ {};
+    struct sigaction stop_ {};
+    sigset_t mask_{};
+    sigset_t waitMask_{};
+  };
+
+private:
+  sigset_t previousMask_{};
+  // The mask wait() sleeps under: the previous one, or a child run's.
+  sigset_t waitMask_{};
+  struct sigaction previous_[8]{};
+};
+
+// The process's owner when there is one, else one of its own for the life of
+// this object: code that may run with or without the terminal side (a
+// command started from a test, say) asks the same rule either way.
+class SignalsInUse {
+public:
+  SignalsInUse() : signals_(ProcessSignals::current() ? *ProcessSignals::current() : own_.emplace()) {}
+  SignalsInUse(const SignalsInUse&) = delete;
+  SignalsInUse& operator=(const SignalsInUse&) = delete;
+
+  ProcessSignals& operator*() { return signals_; }
+  ProcessSignals* operator->() { return &signals_; }
+
+private:
+  std::optional<ProcessSignals> own_;
+  ProcessSignals& signals_;
+};
+
+}  // namespace svmenu
