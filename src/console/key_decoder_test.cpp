@@ -36,11 +36,13 @@ std::string describe(const DecoderStep& step) {
   return "?";
 }
 
-std::vector<std::string> outcomes(const std::string& script) {
+std::vector<std::string> describe(const DecoderSteps& steps) {
   std::vector<std::string> out;
-  for (const DecoderStep& step : runScript(script)) out.push_back(describe(step));
+  for (const DecoderStep& step : steps) out.push_back(describe(step));
   return out;
 }
+
+std::vector<std::string> outcomes(const std::string& script) { return describe(runScript(script)); }
 
 std::string key(const std::string& text) { return "key " + escapeBytes(text); }
 const std::string N = "nothing";
@@ -179,13 +181,19 @@ TEST(KeyDecoderTest, TmuxKeys) {
 TEST(KeyDecoderTest, AltWithAKeyIsItsPcAltCode) {
   expectKeys({
       {"\x1b" "1", ext(120)}, {"\x1b" "5", ext(124)}, {"\x1b" "9", ext(128)}, {"\x1b" "0", ext(129)},
-      {"\x1b-", ext(130)},    {"\x1b=", ext(131)},    {"\x1bq", ext(16)},     {"\x1bp", ext(25)},
+      {"\x1b=", ext(131)},    {"\x1bq", ext(16)},     {"\x1bp", ext(25)},
       {"\x1b" "a", ext(30)},  {"\x1bl", ext(38)},     {"\x1bz", ext(44)},     {"\x1bm", ext(50)},
-      {"\x1bQ", ext(16)},     {"\x1bM", ext(50)},     {"\x1b!", ext(120)},    {"\x1b%", ext(124)},
-      {"\x1b,", ext(51)},     {"\x1b/", ext(53)},     {"\x1b;", ext(39)},     {"\x1b ", ext(57)},
+      {"\x1bQ", ext(16)},     {"\x1bM", ext(50)},     {"\x1b;", ext(39)},
       {"\x1b\r", ext(28)},    {"\x1b\t", ext(165)},   {"\x1b\x7f", ext(14)},  {"\x1b\x01", ext(30)},
       {"\x1b\xc3\xa9", ext(0)},                       // Alt with é: no PC code
       {"\x1b\x1b" "5", ext(124)},                     // Esc Alt+5 typed ahead: one Alt+5
+  });
+  // ESC and a byte from 0x20 to 0x2F may begin an escape sequence (ESC SP F,
+  // ESC ( B): it is Alt with that key once nothing follows in time.
+  const std::string T(1, scriptTimeout);
+  expectKeys({
+      {"\x1b-" + T, ext(130)}, {"\x1b!" + T, ext(120)}, {"\x1b%" + T, ext(124)}, {"\x1b," + T, ext(51)},
+      {"\x1b/" + T, ext(53)},  {"\x1b " + T, ext(57)},  {"\x1b\x1b " + T, ext(57)},
   });
 }
 
@@ -203,7 +211,7 @@ TEST(KeyDecoderTest, EscapeAndTimeouts) {
       {"\x1b" + T + "\x1b" + T, {key("\x1b"), key("\x1b")}},
       {"\x1b\x1b" + T, {key(ext(1))}},
       {"\x1b\x1b\x1b" + T, {key(ext(1))}},
-      {T + T + "1", {N, N, key("1")}},  // a timeout with nothing open is nothing
+      {T + T + "1", {key("1")}},  // a timeout with nothing open gives nothing
       // A timeout inside a sequence gives nothing and never a digit; the
       // rest, if it comes soon, still finishes the sequence.
       {csi + "1" + T + "5~", {N, key(ext(63))}},
@@ -232,16 +240,16 @@ TEST(KeyDecoderTest, EscapeAndTimeouts) {
 TEST(KeyDecoderTest, MidUnitTellsWhenATimeoutIsDue) {
   KeyDecoder decoder;
   EXPECT_FALSE(decoder.midUnit());
-  EXPECT_EQ(decoder.push('\x1b').kind, DecoderStep::Kind::incomplete);
+  EXPECT_TRUE(decoder.push('\x1b').empty());
   EXPECT_TRUE(decoder.midUnit());
-  EXPECT_EQ(describe(decoder.timeout()), key("\x1b"));
+  EXPECT_EQ(describe(decoder.timeout()), std::vector<std::string>{key("\x1b")});
   EXPECT_FALSE(decoder.midUnit());
   for (const char c : csi + "1") decoder.push(static_cast<std::uint8_t>(c));
-  EXPECT_EQ(describe(decoder.timeout()), N);
+  EXPECT_EQ(describe(decoder.timeout()), std::vector<std::string>{N});
   EXPECT_TRUE(decoder.midUnit());  // still open for late bytes
   for (int i = 1; i < lateByteTimeouts; ++i) decoder.timeout();
   EXPECT_FALSE(decoder.midUnit());
-  EXPECT_EQ(describe(decoder.push('5')), key("5"));
+  EXPECT_EQ(describe(decoder.push('5')), std::vector<std::string>{key("5")});
 }
 
 TEST(KeyDecoderTest, UnknownAndMalformedSequencesAreNothing) {

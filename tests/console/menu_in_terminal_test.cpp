@@ -331,7 +331,9 @@ TEST_F(MenuInTerminal, ATerminalThatNeverAnswersTheCursorQueryDoesNotHoldTheMenu
   ASSERT_TRUE(run->waitForText(22, prompt)) << run->screenText();
   run->send("1");
   ASSERT_TRUE(run->waitUntil(shows(menuAtPrompt({1})))) << run->differences(menuAtPrompt({1}));
-  EXPECT_NE(run->output().find("\x1b[6n"), std::string::npos);  // asked, and never told
+  // The clear after each command means the menu never needs to know where a
+  // command left the cursor, so it never asks.
+  EXPECT_EQ(run->output().find("\x1b[6n"), std::string::npos);
   run->send("5");
   EXPECT_EQ(run->waitForExit(), 0);
   EXPECT_EQ(commands(), jobs({1}));
