@@ -106,14 +106,15 @@ inline std::vector<DecoderStep> runScript(std::string_view script,
 }
 
 // Checks one script: no step is malformed, and no key or report comes out of
-// nothing (each needs a byte of its own, pushed since the previous result).
-// Returns what went wrong, with the script, or nothing when all is well.
+// nothing: each takes a byte of its own among those pushed and not yet
+// decided (all are decided whenever no unit is open). Returns what went
+// wrong, with the script, or nothing when all is well.
 inline std::optional<std::string> checkDecoderScript(std::string_view script,
                                                      std::shared_ptr<const KeyTable> terminalKeys = nullptr,
                                                      Charset charset = Charset::utf8) {
   KeyDecoder decoder(std::move(terminalKeys), charset);
   bool expecting = false;
-  std::size_t bytesSinceResult = 0;
+  std::size_t undecided = 0;  // bytes pushed that no result has taken yet
   for (std::size_t i = 0; i < script.size(); ++i) {
     const char c = script[i];
     if (c == scriptToggleReport) {
@@ -127,7 +128,7 @@ inline std::optional<std::string> checkDecoderScript(std::string_view script,
     const bool isTimeout = c == scriptTimeout;
     const bool wasMidUnit = decoder.midUnit();
     const DecoderSteps steps = isTimeout ? decoder.timeout() : decoder.push(static_cast<std::uint8_t>(c));
-    if (!isTimeout) ++bytesSinceResult;
+    if (!isTimeout) ++undecided;
     for (const DecoderStep& step : steps) {
       switch (step.kind) {
         case DecoderStep::Kind::incomplete:
@@ -136,18 +137,17 @@ inline std::optional<std::string> checkDecoderScript(std::string_view script,
           break;
         case DecoderStep::Kind::key:
           if (!isKeyText(step.key)) return fail("malformed key text \"" + escapeBytes(step.key) + "\"");
-          if (bytesSinceResult == 0) return fail("a key out of nothing");
+          if (undecided == 0) return fail("a key out of nothing");
           if (isTimeout && !wasMidUnit) return fail("a key from a timeout with no unit open");
           break;
         case DecoderStep::Kind::cursorReport:
           if (!expecting) return fail("a cursor report nobody expected");
-          if (bytesSinceResult == 0) return fail("a cursor report out of nothing");
+          if (undecided == 0) return fail("a cursor report out of nothing");
           break;
       }
-      // Each result takes at least one byte of those pushed since the last.
-      if (bytesSinceResult > 0) --bytesSinceResult;
+      if (undecided > 0) --undecided;
     }
-    if (!steps.empty()) bytesSinceResult = 0;
+    if (!decoder.midUnit()) undecided = 0;
   }
   return std::nullopt;
 }
