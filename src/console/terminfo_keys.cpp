@@ -33,8 +33,13 @@ void add(std::vector<KeyCapability>& keys, const char* name, const char* value) 
 std::vector<KeyCapability> terminfoKeys(const char* name) {
   // The file descriptor -1: setupterm then looks at no terminal, it only
   // loads the entry.
+  // An entry it refuses (a hard-copy or generic type) may still be loaded.
+  TERMINAL* const before = cur_term;
   int status = 0;
-  if (setupterm(name, -1, &status) != OK || status != 1) return {};
+  if (setupterm(name, -1, &status) != OK || status != 1) {
+    if (cur_term != nullptr && cur_term != before) del_curterm(cur_term);
+    return {};
+  }
   std::vector<KeyCapability> keys;
   try {
     for (int i = 0; strnames[i] != nullptr; ++i) add(keys, strnames[i], tigetstr(strnames[i]));
