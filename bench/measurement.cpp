@@ -1,8 +1,12 @@
 #include "measurement.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <thread>
 
@@ -239,6 +243,88 @@ void frameRun(const std::string& program, const EmptyDrive& drive, const Setting
     figures.note("TERM=" + term + ": no frame ended with the prompt on row 22 and the cursor after it");
 }
 
+// A drive C with the tool's directory, and a command interpreter whose
+// "BACKUP" says it has started and then waits until `release` is written.
+class JobDrive {
+public:
+  JobDrive() {
+    std::string pattern = (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + std::string("/svbench.XXXXXX");
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+    namespace fs = std::filesystem;
+    fs::create_directories(path_ / "drive" / "SAVANTOR");
+    if (::mkfifo(release().c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
+    {
+      std::ofstream script(interpreter());
+      script << "#!/bin/sh\n"
+                "case \"$2\" in BACKUP) : > '" << started().string() << "'; read line < '" << release().string()
+             << "';; esac\n";
+    }
+    fs::permissions(interpreter(), fs::perms::owner_all);
+  }
+  ~JobDrive() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  JobDrive(const JobDrive&) = delete;
+  JobDrive& operator=(const JobDrive&) = delete;
+
+  std::filesystem::path drive() const { return path_ / "drive"; }
+  std::filesystem::path interpreter() const { return path_ / "interpreter"; }
+  std::filesystem::path started() const { return path_ / "started"; }
+  std::filesystem::path release() const { return path_ / "release"; }
+
+private:
+  std::filesystem::path path_;
+};
+
+bool appears(const std::filesystem::path& path, std::chrono::milliseconds timeout) {
+  const auto end = Clock::now() + timeout;
+  while (!std::filesystem::exists(path)) {
+    if (Clock::now() >= end) return false;
+    std::this_thread::sleep_for(1ms);
+  }
+  return true;
+}
+
+// Choice 1 on a terminal that never answers a query: from the moment the
+// job's tool is let go to the last read of the menu drawn again (the two
+// bells, then the prompt).
+void jobRun(const std::string& program, const Settings& settings, Figures& figures) {
+  const JobDrive job;
+  testing::PtyOptions options;
+  options.environment = {{"SVMENU_DRIVE_C", job.drive().string()}, {"COMSPEC", job.interpreter().string()}};
+  options.answerQueries = false;
+  auto session = PtySession::start({program}, options);
+  if (!session->waitForText(22, prompt) || !session->waitUntilQuiet(settings.quiet, quietTimeout)) return;
+  session->send("1");
+  if (!appears(job.started(), 2s)) {
+    figures.note("\"1\" started no job");
+    return;
+  }
+  const int bells = session->bells();
+  const auto mark = session->mark();
+  const int fifo = ::open(job.release().c_str(), O_WRONLY);
+  if (fifo < 0) throw std::runtime_error("cannot open the job's release");
+  const auto released = Clock::now();
+  const ssize_t written = ::write(fifo, "\n", 1);
+  ::close(fifo);
+  if (written != 1) throw std::runtime_error("cannot release the job");
+  const bool back = session->waitUntil(
+      [bells](const testing::EmulatedTerminal& terminal) {
+        return terminal.bells() >= bells + 2 && testing::rowShows(22, prompt)(terminal);
+      },
+      5s);
+  if (back && session->waitUntilQuiet(settings.quiet, quietTimeout)) {
+    const auto chunks = session->chunksSince(mark);
+    if (!chunks.empty()) figures[Figure::jobReturn] = milliseconds(chunks.back().at - released);
+  } else {
+    figures.note("the menu did not come back after the job");
+  }
+  session->send("5");
+  session->waitForExit();
+}
+
 }  // namespace
 
 Figures measure(const std::string& program, const Settings& settings) {
@@ -249,6 +335,7 @@ Figures measure(const std::string& program, const Settings& settings) {
   keyRun(program, drive, settings, "\x1b" "1", "Alt+1", Figure::replyAlt1, figures);
   frameRun(program, drive, settings, "tmux-256color", Figure::frameBytesTmux, figures);
   frameRun(program, drive, settings, "linux", Figure::frameBytesLinux, figures);
+  jobRun(program, settings, figures);
   return figures;
 }
 

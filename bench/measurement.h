@@ -23,6 +23,7 @@ enum class Figure {
   idleCpu,        // s of processor time over the idle wait at the prompt
   escReady,       // ms from a lone Esc to waiting for the next key
   endTime,        // ms from "5" to the end of the program
+  jobReturn,      // ms from a job's end to the menu drawn again, no query answered
   peakMemory,     // MiB, peak resident set (VmHWM just before "5")
   count
 };
@@ -44,10 +45,11 @@ struct Settings {
   std::chrono::milliseconds settle{200};  // time a rejected key is given to answer
 };
 
-// Runs `program` five times: the main run (first frame, 'x', idle, lone Esc,
+// Runs `program` six times: the main run (first frame, 'x', idle, lone Esc,
 // "5"), one run each for F5 and Alt+1, which a terminal that splits
-// sequences into single bytes would take as choices, and one first frame
-// each under TERM=tmux-256color and TERM=linux.
+// sequences into single bytes would take as choices, one first frame each
+// under TERM=tmux-256color and TERM=linux, and one with a job, on a terminal
+// that answers no query.
 Figures measure(const std::string& program, const Settings& settings);
 
 }  // namespace svmenu::bench

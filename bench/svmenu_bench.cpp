@@ -58,6 +58,7 @@ const std::vector<Row>& rows() {
       {Figure::peakMemory, "peak resident memory (MiB)", "%.2f", "<= 3.2", 3.2, false, false, " MiB"},
       {Figure::escReady, "lone Esc to ready for the next key (ms)", "%.2f", "<= 50", 50.0, false, false, " ms"},
       {Figure::endTime, "\"5\" to the end of the program (ms)", "%.2f", "< 5", 5.0, true, false, " ms"},
+      {Figure::jobReturn, "job's end to menu redrawn, no replies (ms)", "%.2f", "< 30", 30.0, true, false, " ms"},
   };
   return table;
 }

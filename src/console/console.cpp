@@ -10,20 +10,46 @@ namespace {
 constexpr std::chrono::milliseconds reportPause{500};
 }  // namespace
 
+void Console::learnCursor() {
+  if (!cursorWithChild_) return;
+  cursorWithChild_ = false;
+  // On row 25 a line end follows, as after a DOS program that ended there.
+  if (const auto position = terminal_.cursorPosition()) {
+    screen_.placeCursor(*position);
+    if (position->row >= screenRows) screen_.lineEnd();
+  }
+}
+
 void Console::clearScreen() {
+  cursorWithChild_ = false;
   screen_.clear();
   if (clearWatcher_) clearWatcher_(screen_);
 }
 
+// A line end at row 25 scrolls the screen, so even a move needs to know
+// where the cursor was.
+void Console::locate(int row, int column) {
+  learnCursor();
+  screen_.locate(row, column);
+}
+
 void Console::write(std::string_view text) {
+  learnCursor();
   screen_.write(text, [this] { beep(); });
 }
 
 void Console::writeLine(std::string_view text) {
+  learnCursor();
   screen_.writeLine(text, [this] { beep(); });
 }
 
+std::int16_t Console::cursorColumn() {
+  learnCursor();
+  return static_cast<std::int16_t>(screen_.cursorColumn());
+}
+
 std::string Console::pollKey() {
+  learnCursor();
   terminal_.present(screen_);
   return terminal_.readKey(KeyWait::no);
 }
@@ -37,12 +63,14 @@ std::string Console::waitKey() {
     if (!key.empty()) return key;
   }
 #else
+  learnCursor();
   terminal_.present(screen_);
   return terminal_.readKey(KeyWait::yes);
 #endif
 }
 
 void Console::beep() {
+  learnCursor();
   terminal_.present(screen_);
   terminal_.bell();
 }
@@ -50,17 +78,21 @@ void Console::beep() {
 void Console::endProgram(int status) { throw ProgramEnd{status}; }
 
 Console::ChildTerminal::ChildTerminal(Console& console) : console_(console) {
+  console_.learnCursor();
   console_.screen_.settleCursor();
   console_.terminal_.handOver(console_.screen_);
 }
 
+// The cursor position the command left becomes the console's cursor, learnt
+// when it is needed (see learnCursor).
 Console::ChildTerminal::~ChildTerminal() {
-  // The cursor position the command left becomes the console's cursor; on
-  // row 25 a line end follows, as after a DOS program that ended there.
-  if (const auto position = console_.terminal_.takeBack()) {
-    console_.screen_.placeCursor(*position);
-    if (position->row >= screenRows) console_.screen_.lineEnd();
-  }
+  console_.terminal_.takeBack();
+  console_.cursorWithChild_ = true;
+}
+
+void Console::finish() {
+  learnCursor();
+  terminal_.finish(screen_);
 }
 
 void Console::reportFatalError(const FatalError& error) {

@@ -23,10 +23,10 @@ public:
 
   void clearScreen();
   void setColors(int foreground, int background) { screen_.setColors(foreground, background); }
-  void locate(int row, int column) { screen_.locate(row, column); }
+  void locate(int row, int column);
   void write(std::string_view text);
   void writeLine(std::string_view text);
-  std::int16_t cursorColumn() const { return static_cast<std::int16_t>(screen_.cursorColumn()); }
+  std::int16_t cursorColumn();
 
   // Never waits: "" when no key is pending, else the oldest pending key.
   std::string pollKey();
@@ -58,7 +58,7 @@ public:
   void reportFatalError(const FatalError& error);
 
   // Hands the terminal back at the end of the program.
-  void finish() { terminal_.finish(screen_); }
+  void finish();
 
   const Screen& screen() const { return screen_; }
 
@@ -68,8 +68,15 @@ public:
   void watchClears(std::function<void(const Screen&)> watcher) { clearWatcher_ = std::move(watcher); }
 
 private:
+  // After a child the cursor is where the child left it, which only the
+  // terminal knows. It is asked for when an operation needs the cursor or
+  // shows the screen, and never when a clear comes first: the question
+  // reads input, and keys typed ahead are for the next child too.
+  void learnCursor();
+
   Terminal& terminal_;
   Screen screen_;
+  bool cursorWithChild_ = false;
   std::function<void(const Screen&)> clearWatcher_;
 };
 

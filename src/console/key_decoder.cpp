@@ -25,8 +25,19 @@
 //   timeout is Alt+Esc (0, 1). ESC [, ESC O, ESC P, ESC ], ESC _, ESC ^ and
 //   ESC X followed by a timeout are unfinished sequences, so Alt with those
 //   keys gives nothing.
-// - 8-bit C1 introducers (0x9B for CSI and so on) are not read as such: in
-//   UTF-8 input they are stray continuation bytes, nothing.
+// - 8-bit C1 introducers stand for ESC and their 7-bit letter: 0x9B for
+//   ESC [ (CSI), 0x8F for ESC O (SS3), 0x90, 0x98, 0x9D, 0x9E and 0x9F for
+//   the strings, and 0x9C (ST) ends a string. In a UTF-8 locale they are the
+//   characters U+009B and so on (nobody types those as text) and a byte
+//   0x9B alone is a stray continuation byte, nothing; in any other locale
+//   they are the bytes themselves. Other C1 controls are nothing.
+// - ESC followed by intermediate bytes (0x20-0x2F) and a final byte
+//   (0x30-0x7E) is one escape sequence (ECMA-48's nF shape, ESC SP 1 for
+//   one) and gives nothing. ESC and one intermediate followed by a timeout
+//   is Alt with that key (Alt+Space, Alt+-).
+// - ESC, a letter and then digits is Alt with the letter, then the digits,
+//   unless the terminal's own strings say otherwise (ESC F 1 as F1): the
+//   two cannot be told apart from the bytes.
 // - ESC inside a sequence cuts the sequence short (it gives nothing) and
 //   begins a new one; ESC inside a string that is not ESC \ ends the string
 //   the same way.
@@ -50,6 +61,9 @@
 #include <algorithm>
 #include <optional>
 #include <string_view>
+#include <utility>
+
+#include "console/pc_keys.h"
 
 namespace svmenu {
 namespace {
@@ -59,85 +73,41 @@ constexpr std::uint8_t can = 0x18;
 constexpr std::uint8_t sub = 0x1a;
 constexpr std::uint8_t esc = 0x1b;
 constexpr std::uint8_t del = 0x7f;
+constexpr std::uint8_t st = 0x9c;     // C1 string terminator
+constexpr std::uint8_t utf8C1 = 0xc2;  // lead byte of U+0080 to U+00BF
 
-// ---------------------------------------------------------------------------
-// Keys as the PC gives them.
-
-// An ordinary character, or, when `character` is 0, the extended key made of
-// code 0 and `scan`.
-struct PcKey {
-  char character = 0;
-  std::uint8_t scan = 0;
-};
-constexpr PcKey ext(int scan) { return {0, static_cast<std::uint8_t>(scan)}; }
-constexpr PcKey chr(char character) { return {character, 0}; }
-
-using Modifiers = unsigned;
-constexpr Modifiers shift = 1;
-constexpr Modifiers alt = 2;
-constexpr Modifiers ctrl = 4;
-
-enum class Named : std::uint8_t {
-  f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12,
-  up, down, right, left, home, end, pageUp, pageDown, insert, del, centre,
-  tab, padEnter, padStar, padPlus, padMinus, padSlash, padComma, padEquals,
-};
-
-struct PcCodes {
-  Named key;
-  PcKey plain, shifted, withCtrl, withAlt;
-};
-
-// What each named key gives on the PC (enhanced keyboard), alone and with
-// Shift, Ctrl or Alt.
-constexpr PcCodes pcCodes[] = {
-    //  key               alone      Shift      Ctrl       Alt
-    {Named::f1,        ext(59),   ext(84),   ext(94),   ext(104)},
-    {Named::f2,        ext(60),   ext(85),   ext(95),   ext(105)},
-    {Named::f3,        ext(61),   ext(86),   ext(96),   ext(106)},
-    {Named::f4,        ext(62),   ext(87),   ext(97),   ext(107)},
-    {Named::f5,        ext(63),   ext(88),   ext(98),   ext(108)},
-    {Named::f6,        ext(64),   ext(89),   ext(99),   ext(109)},
-    {Named::f7,        ext(65),   ext(90),   ext(100),  ext(110)},
-    {Named::f8,        ext(66),   ext(91),   ext(101),  ext(111)},
-    {Named::f9,        ext(67),   ext(92),   ext(102),  ext(112)},
-    {Named::f10,       ext(68),   ext(93),   ext(103),  ext(113)},
-    {Named::f11,       ext(133),  ext(135),  ext(137),  ext(139)},
-    {Named::f12,       ext(134),  ext(136),  ext(138),  ext(140)},
-    // The grey cursor and editing keys: Shift does not change them.
-    {Named::up,        ext(72),   ext(72),   ext(141),  ext(152)},
-    {Named::down,      ext(80),   ext(80),   ext(145),  ext(160)},
-    {Named::right,     ext(77),   ext(77),   ext(116),  ext(157)},
-    {Named::left,      ext(75),   ext(75),   ext(115),  ext(155)},
-    {Named::home,      ext(71),   ext(71),   ext(119),  ext(151)},
-    {Named::end,       ext(79),   ext(79),   ext(117),  ext(159)},
-    {Named::pageUp,    ext(73),   ext(73),   ext(132),  ext(153)},
-    {Named::pageDown,  ext(81),   ext(81),   ext(118),  ext(161)},
-    {Named::insert,    ext(82),   ext(82),   ext(146),  ext(162)},
-    {Named::del,       ext(83),   ext(83),   ext(147),  ext(163)},
-    // Keypad 5 with NumLock off; Alt with a keypad digit has no code.
-    {Named::centre,    ext(76),   ext(76),   ext(143),  ext(0)},
-    {Named::tab,       chr('\t'), ext(15),   ext(148),  ext(165)},
-    // The keypad's operator keys and Enter give their characters.
-    {Named::padEnter,  chr('\r'), chr('\r'), chr('\n'), ext(166)},
-    {Named::padStar,   chr('*'),  chr('*'),  ext(150),  ext(55)},
-    {Named::padPlus,   chr('+'),  chr('+'),  ext(144),  ext(78)},
-    {Named::padMinus,  chr('-'),  chr('-'),  ext(142),  ext(74)},
-    {Named::padSlash,  chr('/'),  chr('/'),  ext(149),  ext(164)},
-    {Named::padComma,  chr(','),  chr(','),  ext(0),    ext(0)},
-    {Named::padEquals, chr('='),  chr('='),  ext(0),    ext(0)},
-};
-
-PcKey pcKey(Named key, Modifiers modifiers) {
-  for (const PcCodes& codes : pcCodes) {
-    if (codes.key != key) continue;
-    if (modifiers & alt) return codes.withAlt;
-    if (modifiers & ctrl) return codes.withCtrl;
-    if (modifiers & shift) return codes.shifted;
-    return codes.plain;
+// A C1 control that opens a sequence or a string: 0x9B CSI, 0x8F SS3, 0x90
+// DCS, 0x98 SOS, 0x9D OSC, 0x9E PM, 0x9F APC. Each is ESC and the byte 0x40
+// lower.
+bool isIntroducer(std::uint8_t byte) {
+  switch (byte) {
+    case 0x8f:
+    case 0x90:
+    case 0x98:
+    case 0x9b:
+    case 0x9d:
+    case 0x9e:
+    case 0x9f: return true;
+    default: return false;
   }
-  return ext(0);
 }
+
+// Bytes a cursor-position report could be: CSI, parameters, R.
+bool reportShaped(std::string_view bytes) {
+  if (bytes.starts_with("\x1b[")) {
+    bytes.remove_prefix(2);
+  } else if (bytes.starts_with("\xc2\x9b")) {
+    bytes.remove_prefix(2);
+  } else if (bytes.starts_with("\x9b")) {
+    bytes.remove_prefix(1);
+  } else {
+    return false;
+  }
+  if (!bytes.ends_with('R')) return false;
+  bytes.remove_suffix(1);
+  return std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c >= '0' && c <= '9') || c == ';' || c == '?'; });
+}
+
 
 // Alt with a key of the US PC keyboard: 0 and the code of that key; Shift
 // makes no difference. Each row lists keys unshifted and shifted, and the
@@ -332,19 +302,6 @@ const Sequence* findSequence(Form form, int number, char final) {
   return nullptr;
 }
 
-// xterm's modifier parameter is 1 + a set of bits: Shift 1, Alt 2, Ctrl 4,
-// Meta 8 (taken as Alt). kitty adds Hyper 16, Meta 32 (Alt), Caps Lock 64
-// and Num Lock 128. An absent parameter is no modifier.
-std::optional<Modifiers> modifiersOf(int parameter) {
-  if (parameter < 0) return Modifiers{0};
-  if (parameter < 1 || parameter > 256) return std::nullopt;
-  const unsigned bits = static_cast<unsigned>(parameter - 1);
-  Modifiers modifiers = 0;
-  if (bits & 1u) modifiers |= shift;
-  if (bits & (2u | 8u | 32u)) modifiers |= alt;
-  if (bits & 4u) modifiers |= ctrl;
-  return modifiers;
-}
 
 // ---------------------------------------------------------------------------
 // Classifying a whole CSI or SS3.
@@ -403,10 +360,7 @@ Parameters parseParameters(std::string_view body) {
 
 DecoderStep nothing() { return DecoderStep{DecoderStep::Kind::nothing, {}, {0, 0}}; }
 
-DecoderStep keyStep(PcKey key) {
-  if (key.character != 0) return DecoderStep{DecoderStep::Kind::key, std::string(1, key.character), {0, 0}};
-  return DecoderStep{DecoderStep::Kind::key, std::string{'\0', static_cast<char>(key.scan)}, {0, 0}};
-}
+DecoderStep keyStep(PcKey key) { return DecoderStep{DecoderStep::Kind::key, keyText(key), {0, 0}}; }
 
 DecoderStep keyStep(const Sequence* sequence, Modifiers modifiers) {
   if (sequence == nullptr) return nothing();
@@ -527,18 +481,92 @@ constexpr std::string_view pasteEnd = "\x1b[201~";
 }  // namespace
 
 // ---------------------------------------------------------------------------
+// The terminal's own strings. While no unit is open, a byte that begins one of
+// them is held, and so are the bytes after it while they still may be one.
+// A whole string gives its key (the longest, when one begins another); held
+// bytes that turn out to be none are given to the units as they came, the
+// first of them without the table.
+
+DecoderSteps KeyDecoder::push(std::uint8_t byte) {
+  DecoderSteps out;
+  silentTimeouts_ = 0;
+  feed(byte, out);
+  return out;
+}
+
+DecoderSteps KeyDecoder::timeout() {
+  DecoderSteps out;
+  // The time is up for every held byte: what they settle into may hold
+  // again, or open a unit, and is settled in turn.
+  while (!held_.empty()) settle(std::exchange(held_, {}), out);
+  if (mode_ != Mode::idle) collect(timeoutUnit(), out);
+  return out;
+}
+
+void KeyDecoder::reset() {
+  held_.clear();
+  close();
+}
+
+void KeyDecoder::collect(DecoderStep step, DecoderSteps& out) {
+  if (step.kind != DecoderStep::Kind::incomplete) out.push_back(std::move(step));
+}
+
+void KeyDecoder::feed(std::uint8_t byte, DecoderSteps& out) {
+  const bool tableIdle = terminalKeys_ && !terminalKeys_->empty() && mode_ == Mode::idle;
+  if (held_.empty()) {
+    const char first = static_cast<char>(byte);
+    if (tableIdle && terminalKeys_->match(std::string_view(&first, 1)) != KeyTable::Match::none) {
+      held_.push_back(first);
+      return;
+    }
+    collect(pushUnit(byte), out);
+    return;
+  }
+  held_.push_back(static_cast<char>(byte));
+  switch (terminalKeys_->match(held_)) {
+    case KeyTable::Match::prefix:
+    case KeyTable::Match::wholeAndPrefix: return;
+    case KeyTable::Match::whole: settle(std::exchange(held_, {}), out); return;
+    case KeyTable::Match::none: break;
+  }
+  held_.pop_back();
+  settle(std::exchange(held_, {}), out);
+  feed(byte, out);
+}
+
+// Held bytes that are to be decided now: the longest string of the table
+// that they begin with gives its key, and the bytes after it are fed again;
+// without one, the first byte goes to the units on its own.
+void KeyDecoder::settle(std::string_view held, DecoderSteps& out) {
+  for (std::size_t length = held.size(); length >= 2; --length) {
+    const std::string_view candidate = held.substr(0, length);
+    const KeyTable::Match match = terminalKeys_->match(candidate);
+    if (match != KeyTable::Match::whole && match != KeyTable::Match::wholeAndPrefix) continue;
+    if (expectReport_ && reportShaped(candidate)) break;  // the report awaited, not a key
+    const std::string key = terminalKeys_->keyOf(candidate);
+    out.push_back(key.empty() ? nothing() : DecoderStep{DecoderStep::Kind::key, key, {0, 0}});
+    for (const char rest : held.substr(length)) feed(static_cast<std::uint8_t>(rest), out);
+    return;
+  }
+  collect(pushUnit(static_cast<std::uint8_t>(held[0])), out);
+  for (const char rest : held.substr(1)) feed(static_cast<std::uint8_t>(rest), out);
+}
+
+// ---------------------------------------------------------------------------
 // Cutting units.
 
-DecoderStep KeyDecoder::push(std::uint8_t byte) {
-  silentTimeouts_ = 0;
+DecoderStep KeyDecoder::pushUnit(std::uint8_t byte) {
   switch (mode_) {
     case Mode::idle: return begin(byte);
     case Mode::escape: return afterEscape(byte);
+    case Mode::nF: return inNf(byte);
     case Mode::csi: return inCsi(byte);
     case Mode::linuxFKey: return inLinuxFKey(byte);
     case Mode::ss3: return inSs3(byte);
     case Mode::string: return inString(byte);
     case Mode::stringEscape: return inStringEscape(byte);
+    case Mode::stringC1: return inStringC1(byte);
     case Mode::utf8: return inUtf8(byte);
     case Mode::mouse: return inMouse(byte);
     case Mode::paste: return inPaste(byte);
@@ -546,7 +574,7 @@ DecoderStep KeyDecoder::push(std::uint8_t byte) {
   return nothing();
 }
 
-DecoderStep KeyDecoder::timeout() {
+DecoderStep KeyDecoder::timeoutUnit() {
   switch (mode_) {
     case Mode::idle: return nothing();
     case Mode::escape: {
@@ -554,6 +582,15 @@ DecoderStep KeyDecoder::timeout() {
       close();
       return keyStep(withAlt ? ext(1) : chr('\x1b'));
     }
+    case Mode::nF:
+      if (length_ == 1 && silentTimeouts_ == 0) {
+        // ESC and one intermediate and then nothing: Alt with that key.
+        const auto intermediate = static_cast<std::uint8_t>(unit_[0]);
+        close();
+        return keyStep(altWithByte(intermediate));
+      }
+      if (++silentTimeouts_ >= lateByteTimeouts) close();
+      return nothing();
     case Mode::paste:
       if (++silentTimeouts_ >= pasteTimeouts) close();
       return nothing();
@@ -571,11 +608,21 @@ DecoderStep KeyDecoder::begin(std::uint8_t byte) {
   }
   if (byte == 0) return keyStep(ext(3));
   if (byte < 0x80) return keyStep(chr(static_cast<char>(byte)));
+  if (charset_ == Charset::eightBit && byte < 0xa0) return isIntroducer(byte) ? introducer(byte) : nothing();
   count_ = utf8Length(byte);
   if (count_ == 0) return nothing();
   mode_ = Mode::utf8;
   append(byte);
   return {};
+}
+
+// A C1 introducer: ESC and its 7-bit letter, with an Alt prefix kept.
+DecoderStep KeyDecoder::introducer(std::uint8_t c1) {
+  const bool withAlt = alt_;
+  close();
+  mode_ = Mode::escape;
+  alt_ = withAlt;
+  return afterEscape(static_cast<std::uint8_t>(c1 - 0x40));
 }
 
 DecoderStep KeyDecoder::afterEscape(std::uint8_t byte) {
@@ -592,6 +639,11 @@ DecoderStep KeyDecoder::afterEscape(std::uint8_t byte) {
     case sub: close(); return nothing();
     default: break;
   }
+  if (byte >= 0x20 && byte < 0x30) {
+    mode_ = Mode::nF;
+    append(byte);
+    return {};
+  }
   if (byte >= 0x80) {
     const int length = utf8Length(byte);
     close();
@@ -604,6 +656,18 @@ DecoderStep KeyDecoder::afterEscape(std::uint8_t byte) {
   }
   close();
   return keyStep(altWithByte(byte));
+}
+
+// ESC, intermediates, then a final byte: one sequence, no key.
+DecoderStep KeyDecoder::inNf(std::uint8_t byte) {
+  if (byte == esc) return restartAtEscape();
+  if (byte >= 0x20 && byte < 0x30) {
+    append(byte);
+    return {};
+  }
+  // The final byte ends it; anything else breaks it. Either way: nothing.
+  close();
+  return nothing();
 }
 
 DecoderStep KeyDecoder::restartAtEscape() {
@@ -677,11 +741,21 @@ DecoderStep KeyDecoder::inString(std::uint8_t byte) {
     mode_ = Mode::stringEscape;
     return {};
   }
-  if (byte == bel || byte == can || byte == sub) {
+  if (byte == bel || byte == can || byte == sub || (charset_ == Charset::eightBit && byte == st)) {
     close();
     return nothing();
   }
+  if (charset_ == Charset::utf8 && byte == utf8C1) mode_ = Mode::stringC1;
   return {};
+}
+
+DecoderStep KeyDecoder::inStringC1(std::uint8_t byte) {
+  mode_ = Mode::string;
+  if (byte == st) {
+    close();
+    return nothing();
+  }
+  return inString(byte);
 }
 
 DecoderStep KeyDecoder::inStringEscape(std::uint8_t byte) {
@@ -697,6 +771,7 @@ DecoderStep KeyDecoder::inUtf8(std::uint8_t byte) {
   if (!continues(lead, length_, byte)) return begin(byte);
   append(byte);
   if (length_ < static_cast<std::size_t>(count_)) return {};
+  if (charset_ == Charset::utf8 && lead == utf8C1 && isIntroducer(byte)) return introducer(byte);
   const DecoderStep step = alt_ ? keyStep(ext(0))
                                 : DecoderStep{DecoderStep::Kind::key, std::string(unit_.data(), length_), {0, 0}};
   close();

@@ -10,6 +10,12 @@
 // byte of a sequence is ever a key of its own. How each unit is classified,
 // and the table of sequences, is in key_decoder.cpp.
 //
+// Beside its own table of sequences the decoder may be given the terminal's
+// own key strings (key_table.h, read from terminfo at the start). A string of
+// that table gives the key it names, or nothing, however it is shaped; bytes
+// that begin one wait for the rest as a lone ESC does, and when the rest does
+// not come they are what they would have been without the table.
+//
 // Time: after every step, while midUnit() is true, the terminal waits at most
 // escapeTimeout for the next byte and calls timeout() when none comes, again
 // and again until midUnit() is false. A lone ESC then becomes the Esc key.
@@ -21,8 +27,12 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "console/key_table.h"
 #include "console/screen.h"
 
 namespace svmenu {
@@ -39,8 +49,8 @@ inline constexpr int pasteTimeouts = 100;
 
 struct DecoderStep {
   enum class Kind {
-    incomplete,    // a unit has begun: push the next byte, or call timeout()
-                   // when none comes within escapeTimeout
+    incomplete,    // a unit has begun (only inside the decoder: push() and
+                   // timeout() hand on whole results)
     nothing,       // a whole unit that is no key (pasted text, an unknown
                    // sequence, a report nobody asked for)
     key,           // `key` holds one key text
@@ -53,39 +63,70 @@ struct DecoderStep {
   Position report{0, 0};
 };
 
+// The results of one push() or timeout(), oldest first: none while a unit is
+// still open, usually one, more when bytes held for a string of the
+// terminal's own turn out to be keys of their own. Never `incomplete`.
+using DecoderSteps = std::vector<DecoderStep>;
+
+// The character set of the locale: it decides how the C1 introducers CSI and
+// SS3 (and DCS, SOS, OSC, PM, APC and ST) of 8-bit terminals arrive. In
+// UTF-8 they are the characters U+009B, U+008F, ...; in any other character
+// set the single bytes 0x9B, 0x8F, ...
+enum class Charset { utf8, eightBit };
+
 class KeyDecoder {
 public:
-  DecoderStep push(std::uint8_t byte);
-  // No byte came within escapeTimeout of the last one. Never `incomplete`.
-  DecoderStep timeout();
+  KeyDecoder() = default;
+  explicit KeyDecoder(std::shared_ptr<const KeyTable> terminalKeys, Charset charset = Charset::utf8)
+      : terminalKeys_(std::move(terminalKeys)), charset_(charset) {}
+
+  DecoderSteps push(std::uint8_t byte);
+  // No byte came within escapeTimeout of the last one.
+  DecoderSteps timeout();
+  // Drops whatever unit is open; the table, the character set and whether a
+  // report is expected stay.
+  void reset();
   // While true, a `CSI row ; column R` is a cursor-position report; otherwise
   // it is the modified F3 key that has the same shape.
   void expectCursorReport(bool expected) { expectReport_ = expected; }
   // True while a unit is incomplete (a timeout() is due if no byte comes).
-  bool midUnit() const { return mode_ != Mode::idle; }
+  bool midUnit() const { return !held_.empty() || mode_ != Mode::idle; }
 
 private:
   enum class Mode : std::uint8_t {
     idle,
     escape,        // ESC seen (or a run of them: Alt on what follows)
+    nF,            // ESC and intermediate bytes (ECMA-48's nF escape sequences)
     csi,           // ESC [ and parameter or intermediate bytes
     linuxFKey,     // ESC [ [ (the Linux console's F1 to F5)
     ss3,           // ESC O and parameter bytes
     string,        // DCS, OSC, APC, PM or SOS body
     stringEscape,  // ESC inside a string: ST if a backslash follows
+    stringC1,      // 0xC2 inside a string in UTF-8: ST if 0x9C follows
     utf8,          // a UTF-8 lead byte and some of its continuation bytes
     mouse,         // ESC [ M and some of its three coordinate bytes
     paste,         // between the bracketed-paste markers
   };
   static constexpr std::size_t unitCapacity = 32;
 
+  // The terminal's own strings, around the units.
+  void feed(std::uint8_t byte, DecoderSteps& out);
+  void settle(std::string_view held, DecoderSteps& out);
+  static void collect(DecoderStep step, DecoderSteps& out);
+
+  // The units.
+  DecoderStep pushUnit(std::uint8_t byte);
+  DecoderStep timeoutUnit();
   DecoderStep begin(std::uint8_t byte);
+  DecoderStep introducer(std::uint8_t c1);
   DecoderStep afterEscape(std::uint8_t byte);
+  DecoderStep inNf(std::uint8_t byte);
   DecoderStep inCsi(std::uint8_t byte);
   DecoderStep inLinuxFKey(std::uint8_t byte);
   DecoderStep inSs3(std::uint8_t byte);
   DecoderStep inString(std::uint8_t byte);
   DecoderStep inStringEscape(std::uint8_t byte);
+  DecoderStep inStringC1(std::uint8_t byte);
   DecoderStep inUtf8(std::uint8_t byte);
   DecoderStep inMouse(std::uint8_t byte);
   DecoderStep inPaste(std::uint8_t byte);
@@ -93,6 +134,10 @@ private:
   DecoderStep restartAtEscape();
   void append(std::uint8_t byte);
   void close();
+
+  std::shared_ptr<const KeyTable> terminalKeys_;
+  Charset charset_ = Charset::utf8;
+  std::string held_;                       // bytes that begin a string of terminalKeys_
 
   Mode mode_ = Mode::idle;
   bool alt_ = false;                       // the unit came after an ESC prefix

@@ -6,8 +6,12 @@
 // stand for events instead: scriptTimeout (no byte came within
 // escapeTimeout) and scriptToggleReport (a cursor-position report begins or
 // stops being expected). Both are bytes that can never be UTF-8.
+//
+// A decoder may be given a terminal's own key strings; sampleTerminalKeys
+// holds real ones of several shapes, for the fuzz target and the tests.
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -66,10 +70,27 @@ inline bool isKeyText(std::string_view text) {
   return true;
 }
 
-// Runs a script through a fresh decoder and returns every step that is not
-// `incomplete`, in order.
-inline std::vector<DecoderStep> runScript(std::string_view script) {
-  KeyDecoder decoder;
+// Key strings of real terminals, as their terminfo entries give them, in
+// every shape the decoder must take whole: ESC and CSI or SS3 (xterm), ESC
+// and a letter then digits (ESC F n), ESC and an intermediate (ESC SP n),
+// 8-bit CSI and APC ... ST, strings led by another control byte (^A n CR,
+// ^^ n, ^\ 0 0 n CR), led by NUL (ansi.sys's 0 ;), a string that begins
+// another (^A 1 before ^A 1 0), and names the PC has no key for.
+inline std::shared_ptr<const KeyTable> sampleTerminalKeys() {
+  return std::make_shared<const KeyTable>(KeyTable::fromCapabilities({
+      {"kf1", "\x1bOP"}, {"kf5", "\x1b[15~"}, {"kf15", "\x1b[1;2R"}, {"kUP5", "\x1b[1;5A"},
+      {"kf2", "\x1b" "F2"}, {"kf3", "\x1b" "f3"}, {"ktbc", "\x1b 1"}, {"kf4", "\x9b" "14~"},
+      {"kf6", "\x9b" "006z"}, {"kend", "\x9f" "1\x9c"}, {"kf7", "\x01" "7\r"}, {"kf8", "\x1e" "8"},
+      {"kf9", "\x1c" "009\r"}, {"kf10", std::string("\0D", 2)}, {"kf11", "\x01" "1"},
+      {"kf12", "\x01" "10"}, {"khlp", "\x02" "5\r"}, {"kmous", "\x1b[M"}, {"kbs", "\b"},
+  }));
+}
+
+// Runs a script through a fresh decoder and returns every step, in order.
+inline std::vector<DecoderStep> runScript(std::string_view script,
+                                          std::shared_ptr<const KeyTable> terminalKeys = nullptr,
+                                          Charset charset = Charset::utf8) {
+  KeyDecoder decoder(std::move(terminalKeys), charset);
   bool expecting = false;
   std::vector<DecoderStep> steps;
   for (const char c : script) {
@@ -78,19 +99,22 @@ inline std::vector<DecoderStep> runScript(std::string_view script) {
       decoder.expectCursorReport(expecting);
       continue;
     }
-    DecoderStep step = c == scriptTimeout ? decoder.timeout() : decoder.push(static_cast<std::uint8_t>(c));
-    if (step.kind != DecoderStep::Kind::incomplete) steps.push_back(std::move(step));
+    DecoderSteps more = c == scriptTimeout ? decoder.timeout() : decoder.push(static_cast<std::uint8_t>(c));
+    for (DecoderStep& step : more) steps.push_back(std::move(step));
   }
   return steps;
 }
 
 // Checks one script: no step is malformed, and no key or report comes out of
-// nothing (each needs a byte pushed since the previous result). Returns what
-// went wrong, with the script, or nothing when all is well.
-inline std::optional<std::string> checkDecoderScript(std::string_view script) {
-  KeyDecoder decoder;
+// nothing: each takes a byte of its own among those pushed and not yet
+// decided (all are decided whenever no unit is open). Returns what went
+// wrong, with the script, or nothing when all is well.
+inline std::optional<std::string> checkDecoderScript(std::string_view script,
+                                                     std::shared_ptr<const KeyTable> terminalKeys = nullptr,
+                                                     Charset charset = Charset::utf8) {
+  KeyDecoder decoder(std::move(terminalKeys), charset);
   bool expecting = false;
-  std::size_t bytesSinceResult = 0;
+  std::size_t undecided = 0;  // bytes pushed that no result has taken yet
   for (std::size_t i = 0; i < script.size(); ++i) {
     const char c = script[i];
     if (c == scriptToggleReport) {
@@ -103,26 +127,27 @@ inline std::optional<std::string> checkDecoderScript(std::string_view script) {
     };
     const bool isTimeout = c == scriptTimeout;
     const bool wasMidUnit = decoder.midUnit();
-    const DecoderStep step = isTimeout ? decoder.timeout() : decoder.push(static_cast<std::uint8_t>(c));
-    if (!isTimeout) ++bytesSinceResult;
-    switch (step.kind) {
-      case DecoderStep::Kind::incomplete:
-        if (isTimeout) return fail("a timeout gave `incomplete`");
-        if (!decoder.midUnit()) return fail("`incomplete` while no unit is open");
-        continue;
-      case DecoderStep::Kind::nothing:
-        break;
-      case DecoderStep::Kind::key:
-        if (!isKeyText(step.key)) return fail("malformed key text \"" + escapeBytes(step.key) + "\"");
-        if (bytesSinceResult == 0) return fail("a key out of nothing");
-        if (isTimeout && !wasMidUnit) return fail("a key from a timeout with no unit open");
-        break;
-      case DecoderStep::Kind::cursorReport:
-        if (!expecting) return fail("a cursor report nobody expected");
-        if (bytesSinceResult == 0) return fail("a cursor report out of nothing");
-        break;
+    const DecoderSteps steps = isTimeout ? decoder.timeout() : decoder.push(static_cast<std::uint8_t>(c));
+    if (!isTimeout) ++undecided;
+    for (const DecoderStep& step : steps) {
+      switch (step.kind) {
+        case DecoderStep::Kind::incomplete:
+          return fail("`incomplete` handed on");
+        case DecoderStep::Kind::nothing:
+          break;
+        case DecoderStep::Kind::key:
+          if (!isKeyText(step.key)) return fail("malformed key text \"" + escapeBytes(step.key) + "\"");
+          if (undecided == 0) return fail("a key out of nothing");
+          if (isTimeout && !wasMidUnit) return fail("a key from a timeout with no unit open");
+          break;
+        case DecoderStep::Kind::cursorReport:
+          if (!expecting) return fail("a cursor report nobody expected");
+          if (undecided == 0) return fail("a cursor report out of nothing");
+          break;
+      }
+      if (undecided > 0) --undecided;
     }
-    bytesSinceResult = 0;
+    if (!decoder.midUnit()) undecided = 0;
   }
   return std::nullopt;
 }

@@ -36,11 +36,13 @@ std::string describe(const DecoderStep& step) {
   return "?";
 }
 
-std::vector<std::string> outcomes(const std::string& script) {
+std::vector<std::string> describe(const DecoderSteps& steps) {
   std::vector<std::string> out;
-  for (const DecoderStep& step : runScript(script)) out.push_back(describe(step));
+  for (const DecoderStep& step : steps) out.push_back(describe(step));
   return out;
 }
+
+std::vector<std::string> outcomes(const std::string& script) { return describe(runScript(script)); }
 
 std::string key(const std::string& text) { return "key " + escapeBytes(text); }
 const std::string N = "nothing";
@@ -179,13 +181,19 @@ TEST(KeyDecoderTest, TmuxKeys) {
 TEST(KeyDecoderTest, AltWithAKeyIsItsPcAltCode) {
   expectKeys({
       {"\x1b" "1", ext(120)}, {"\x1b" "5", ext(124)}, {"\x1b" "9", ext(128)}, {"\x1b" "0", ext(129)},
-      {"\x1b-", ext(130)},    {"\x1b=", ext(131)},    {"\x1bq", ext(16)},     {"\x1bp", ext(25)},
+      {"\x1b=", ext(131)},    {"\x1bq", ext(16)},     {"\x1bp", ext(25)},
       {"\x1b" "a", ext(30)},  {"\x1bl", ext(38)},     {"\x1bz", ext(44)},     {"\x1bm", ext(50)},
-      {"\x1bQ", ext(16)},     {"\x1bM", ext(50)},     {"\x1b!", ext(120)},    {"\x1b%", ext(124)},
-      {"\x1b,", ext(51)},     {"\x1b/", ext(53)},     {"\x1b;", ext(39)},     {"\x1b ", ext(57)},
+      {"\x1bQ", ext(16)},     {"\x1bM", ext(50)},     {"\x1b;", ext(39)},
       {"\x1b\r", ext(28)},    {"\x1b\t", ext(165)},   {"\x1b\x7f", ext(14)},  {"\x1b\x01", ext(30)},
       {"\x1b\xc3\xa9", ext(0)},                       // Alt with é: no PC code
       {"\x1b\x1b" "5", ext(124)},                     // Esc Alt+5 typed ahead: one Alt+5
+  });
+  // ESC and a byte from 0x20 to 0x2F may begin an escape sequence (ESC SP F,
+  // ESC ( B): it is Alt with that key once nothing follows in time.
+  const std::string T(1, scriptTimeout);
+  expectKeys({
+      {"\x1b-" + T, ext(130)}, {"\x1b!" + T, ext(120)}, {"\x1b%" + T, ext(124)}, {"\x1b," + T, ext(51)},
+      {"\x1b/" + T, ext(53)},  {"\x1b " + T, ext(57)},  {"\x1b\x1b " + T, ext(57)},
   });
 }
 
@@ -203,7 +211,7 @@ TEST(KeyDecoderTest, EscapeAndTimeouts) {
       {"\x1b" + T + "\x1b" + T, {key("\x1b"), key("\x1b")}},
       {"\x1b\x1b" + T, {key(ext(1))}},
       {"\x1b\x1b\x1b" + T, {key(ext(1))}},
-      {T + T + "1", {N, N, key("1")}},  // a timeout with nothing open is nothing
+      {T + T + "1", {key("1")}},  // a timeout with nothing open gives nothing
       // A timeout inside a sequence gives nothing and never a digit; the
       // rest, if it comes soon, still finishes the sequence.
       {csi + "1" + T + "5~", {N, key(ext(63))}},
@@ -232,16 +240,16 @@ TEST(KeyDecoderTest, EscapeAndTimeouts) {
 TEST(KeyDecoderTest, MidUnitTellsWhenATimeoutIsDue) {
   KeyDecoder decoder;
   EXPECT_FALSE(decoder.midUnit());
-  EXPECT_EQ(decoder.push('\x1b').kind, DecoderStep::Kind::incomplete);
+  EXPECT_TRUE(decoder.push('\x1b').empty());
   EXPECT_TRUE(decoder.midUnit());
-  EXPECT_EQ(describe(decoder.timeout()), key("\x1b"));
+  EXPECT_EQ(describe(decoder.timeout()), std::vector<std::string>{key("\x1b")});
   EXPECT_FALSE(decoder.midUnit());
   for (const char c : csi + "1") decoder.push(static_cast<std::uint8_t>(c));
-  EXPECT_EQ(describe(decoder.timeout()), N);
+  EXPECT_EQ(describe(decoder.timeout()), std::vector<std::string>{N});
   EXPECT_TRUE(decoder.midUnit());  // still open for late bytes
   for (int i = 1; i < lateByteTimeouts; ++i) decoder.timeout();
   EXPECT_FALSE(decoder.midUnit());
-  EXPECT_EQ(describe(decoder.push('5')), key("5"));
+  EXPECT_EQ(describe(decoder.push('5')), std::vector<std::string>{key("5")});
 }
 
 TEST(KeyDecoderTest, UnknownAndMalformedSequencesAreNothing) {
@@ -440,10 +448,14 @@ TEST(KeyDecoderTest, NoSequenceEverGivesAChoiceDigit) {
 }
 
 // The fuzz target's checks over deterministic pseudo-random scripts, biased
-// towards the bytes that sequences are made of.
+// towards the bytes that sequences are made of; with and without a
+// terminal's own key strings, in UTF-8 and in an 8-bit character set.
 TEST(KeyDecoderTest, InvariantsHoldForPseudoRandomInput) {
-  const std::vector<std::string> table = sequenceTable();
-  const std::string alphabet = std::string("\x1b\x1b\x1b[[O;;~$^@ABPRMu<?123456789") + T + T + R + "\x18\x07\\\xc3\xe2\xf0\x80\xbf";
+  std::vector<std::string> table = sequenceTable();
+  const auto terminalKeys = sampleTerminalKeys();
+  for (const KeyTable::Entry& entry : terminalKeys->entries()) table.push_back(entry.bytes);
+  const std::string alphabet = std::string("\x1b\x1b\x1b[[O;;~$^@ABPRMu<?123456789 (#") + T + T + R +
+                               "\x18\x07\\\xc3\xe2\xf0\x80\xbf\xc2\x9b\x8f\x9c\x9f\x01\x1e";
   std::mt19937 random(20240611);
   for (int run = 0; run < 20000; ++run) {
     std::string script;
@@ -460,9 +472,138 @@ TEST(KeyDecoderTest, InvariantsHoldForPseudoRandomInput) {
         }
       }
     }
-    const auto failure = checkDecoderScript(script);
-    ASSERT_FALSE(failure.has_value()) << *failure;
+    const bool withTable = run % 2 == 1;
+    const Charset charset = run % 4 >= 2 ? Charset::eightBit : Charset::utf8;
+    const auto failure = checkDecoderScript(script, withTable ? terminalKeys : nullptr, charset);
+    ASSERT_FALSE(failure.has_value()) << *failure << (withTable ? " with the table" : "")
+                                      << (charset == Charset::eightBit ? " in 8-bit" : "");
   }
+}
+
+// ---------------------------------------------------------------------------
+// A terminal's own key strings (sampleTerminalKeys: real strings of several
+// terminals, key_decoder_invariants.h).
+
+std::vector<std::string> outcomesWith(const std::string& script, Charset charset = Charset::utf8) {
+  return describe(runScript(script, sampleTerminalKeys(), charset));
+}
+
+void expectScriptsWith(const std::vector<ScriptCase>& cases, Charset charset = Charset::utf8) {
+  for (const ScriptCase& c : cases) {
+    EXPECT_EQ(outcomesWith(c.script, charset), c.results) << "input \"" << escapeBytes(c.script) << "\"";
+  }
+}
+
+TEST(KeyDecoderTest, ATerminalsOwnStringGivesTheKeyItNamesWhateverItsShape) {
+  // Each string in one go, and then "45": the string gives its key or
+  // nothing, never a digit, and the keys after it are keys.
+  const ScriptCase strings[] = {
+      {"\x01" "7\r", {key(ext(65))}},               // ^A 7 CR: F7
+      {"\x1e" "8", {key(ext(66))}},                  // ^^ 8: F8
+      {"\x1c" "009\r", {key(ext(67))}},             // ^\ 0 0 9 CR: F9
+      {std::string("\0D", 2), {key(ext(68))}},       // NUL D: F10
+      {"\x1b" "F2", {key(ext(60))}},                 // ESC F 2: F2
+      {"\x1b" "f3", {key(ext(61))}},                 // ESC f 3: F3
+      {"\x1b 1", {N}},                               // ESC SP 1: clear all tabs, no PC key
+      {"\x9b" "14~", {key(ext(62))}},                // 8-bit CSI 1 4 ~: F4
+      {"\x9b" "006z", {key(ext(64))}},               // 8-bit CSI 0 0 6 z: F6
+      {"\x9f" "1\x9c", {key(ext(79))}},             // 8-bit APC 1 ST: End
+      {"\x02" "5\r", {N}},                          // ^B 5 CR: help, no PC key
+      {"\x1b[1;5A", {key(ext(141))}},                // kUP5: Ctrl+Up
+      {"\x1b[15~", {key(ext(63))}},                  // F5
+  };
+  for (const Charset charset : {Charset::utf8, Charset::eightBit}) {
+    for (const ScriptCase& c : strings) {
+      std::vector<std::string> then = c.results;
+      then.push_back(key("4"));
+      then.push_back(key("5"));
+      expectScriptsWith({c, {c.script + "45", then}}, charset);
+    }
+  }
+}
+
+TEST(KeyDecoderTest, BytesThatBeginATerminalsStringWaitForTheRest) {
+  expectScriptsWith({
+      // The longest string wins: ^A 1 is F11, ^A 1 0 is F12.
+      {"\x01" "1" + T, {key(ext(133))}},
+      {"\x01" "10", {key(ext(134))}},
+      {"\x01" "1x", {key(ext(133)), key("x")}},
+      // When the rest does not come, or something else does, the bytes are
+      // what they would have been alone.
+      {"\x01" + T, {key("\x01")}},
+      {"\x01" "7" + T, {key("\x01"), key("7")}},
+      {"\x01" "7x", {key("\x01"), key("7"), key("x")}},
+      {"\x1b" "F" + T, {key(ext(33))}},               // Alt+F
+      {"\x1b" "F5", {key(ext(33)), key("5")}},        // Alt+F, then 5: no string ESC F 5
+      {"\x1b" + T + "F2", {key("\x1b"), key("F"), key("2")}},
+      {"\x1b[1" + T + "5~", {N, key(ext(63))}},       // a sequence cut short, finished late
+      {"\x1b" "\x01" "7\r", {key(ext(30)), key("7"), key("\r")}},  // Alt+^A first
+      // A string of one byte stays that byte; kmous only begins a report.
+      {"\b", {key("\b")}},
+      {"\x1b[M !!5", {N, key("5")}},
+      // The shape of a cursor report is the report while one is awaited.
+      {"\x1b[1;2R", {key(ext(86))}},
+      {R + "\x1b[1;2R", {report(1, 2)}},
+  });
+}
+
+// ---------------------------------------------------------------------------
+// C1 introducers and ECMA-48's nF escape sequences, without a table.
+
+std::vector<std::string> outcomesIn(Charset charset, const std::string& script) {
+  return describe(runScript(script, nullptr, charset));
+}
+
+TEST(KeyDecoderTest, EightBitIntroducersAreTakenInTheLocalesCharacterSet) {
+  struct Case {
+    Charset charset;
+    std::string script;
+    std::vector<std::string> results;
+  };
+  const Case cases[] = {
+      {Charset::eightBit, "\x9b" "15~", {key(ext(63))}},
+      {Charset::eightBit, "\x9b" "1;5A", {key(ext(141))}},
+      {Charset::eightBit, "\x8f" "P", {key(ext(59))}},
+      {Charset::eightBit, "\x9f" "1\x9c" "5", {N, key("5")}},
+      {Charset::eightBit, "\x90" "1$r\x1b\\" "5", {N, key("5")}},
+      {Charset::eightBit, "\x9d" "0;t\x07" "5", {N, key("5")}},
+      {Charset::eightBit, "\x84" "5", {N, key("5")}},    // another C1 control
+      {Charset::eightBit, "\x1b\x9b" "5", {N, key("5")}},
+      {Charset::utf8, "\xc2\x9b" "15~", {key(ext(63))}},
+      {Charset::utf8, "\xc2\x8f" "P", {key(ext(59))}},
+      {Charset::utf8, "\xc2\x9f" "1\xc2\x9c" "5", {N, key("5")}},
+      {Charset::utf8, "\xc2\x9d" "0;\xc2\xa9\xc2\x9c" "5", {N, key("5")}},
+      {Charset::utf8, "\x1b\xc2\x9b" "15~", {key(ext(108))}},  // Alt+F5
+      {Charset::utf8, "\xc2\xa9", {key("\xc2\xa9")}},         // a character, not a control
+      // In UTF-8 a byte 0x9B alone is a stray continuation byte.
+      {Charset::utf8, "\x9b" "A", {N, key("A")}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(outcomesIn(c.charset, c.script), c.results)
+        << "input \"" << escapeBytes(c.script) << "\"" << (c.charset == Charset::eightBit ? " in 8-bit" : "");
+  }
+}
+
+TEST(KeyDecoderTest, EscapeIntermediatesAndAFinalByteAreOneSequence) {
+  expectScripts({
+      {"\x1b 1", {N}},                     // ibm3151's clear-all-tabs key
+      {"\x1b 15", {N, key("5")}},
+      {"\x1b(B5", {N, key("5")}},
+      {"\x1b#8", {N}},
+      {"\x1b  1", {N}},
+      {"\x1b\x1b 1", {N}},
+      // Cut short: one intermediate is Alt with its key, more are nothing,
+      // and the rest may still come late.
+      {"\x1b " + T + "1", {key(ext(57)), key("1")}},
+      {"\x1b#" + T + "8", {key(ext(122)), key("8")}},
+      {"\x1b  " + T + "1", {N, N}},
+      // ESC in the middle begins anew; other control bytes break it.
+      {"\x1b \x1b" "5", {key(ext(124))}},
+      {"\x1b \r5", {N, key("5")}},
+      // ESC, a letter, digits: Alt with the letter, then the digits.
+      {"\x1b" "F1", {key(ext(33)), key("1")}},
+      {"\x1bO" "P1", {key(ext(59)), key("1")}},
+  });
 }
 
 }  // namespace

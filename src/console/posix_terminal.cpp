@@ -20,6 +20,7 @@
 #include "console/terminal_features.h"
 #include "console/terminal_mode.h"
 #include "console/terminal_size.h"
+#include "console/terminfo_keys.h"
 
 namespace svmenu {
 
@@ -28,8 +29,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Wake = ProcessSignals::Wake;
 
-// How long takeBack waits for the terminal to say where a child left the
-// cursor. A terminal that answers does so in a few milliseconds; one that
+// How long cursorPosition waits for the terminal to say where the cursor is
+// (where a child left it). A terminal that answers does so in a few milliseconds; one that
 // never answers must not hold the menu up.
 constexpr std::chrono::milliseconds cursorReportWait{200};
 
@@ -58,13 +59,14 @@ struct PosixTerminal::State {
   void suspend();
   void resume();
   void readByte();
-  void handle(const DecoderStep& step);
+  void handle(const DecoderSteps& steps);
   void timeOutUnit();
 
   const bool inputIsTerminal;
   const bool outputIsTerminal;
   // Bracketed paste and the cursor report need a terminal at both ends.
   const bool bothTerminals;
+  const GlyphTable glyphs;
   // Declared first, so the signals are blocked and the fault handlers in
   // place before the mode changes, and given back after it is restored.
   ProcessSignals signals;
@@ -73,6 +75,7 @@ struct PosixTerminal::State {
   std::optional<TerminalSize> size;
   Presenter presenter;
   KeyDecoder decoder;
+
   std::deque<std::string> keys;
   std::optional<Clock::time_point> unitDeadline;
   std::optional<Position> cursorReport;
@@ -89,9 +92,12 @@ PosixTerminal::State::State()
     : inputIsTerminal(::isatty(STDIN_FILENO) == 1),
       outputIsTerminal(::isatty(STDOUT_FILENO) == 1),
       bothTerminals(inputIsTerminal && outputIsTerminal),
+      glyphs(GlyphTable::forLocale("")),
       size(outputIsTerminal ? terminalSize(STDOUT_FILENO) : std::nullopt),
-      presenter(GlyphTable::forLocale(""), terminalFeatures(), presentedArea(size).rows,
-                presentedArea(size).columns) {
+      presenter(glyphs, terminalFeatures(), presentedArea(size).rows, presentedArea(size).columns),
+      decoder(std::make_shared<const KeyTable>(KeyTable::fromCapabilities(
+                  inputIsTerminal ? terminfoKeys() : std::vector<KeyCapability>{})),
+              glyphs.isUtf8() ? Charset::utf8 : Charset::eightBit) {
   faults.arm(inputIsTerminal ? STDIN_FILENO : -1, mode.saved(), STDOUT_FILENO, leaveAllModes);
   mode.enterRaw();
 }
@@ -174,9 +180,11 @@ void PosixTerminal::State::resume() {
   send(out);
 }
 
-void PosixTerminal::State::handle(const DecoderStep& step) {
-  if (step.kind == DecoderStep::Kind::key) keys.push_back(step.key);
-  if (step.kind == DecoderStep::Kind::cursorReport) cursorReport = step.report;
+void PosixTerminal::State::handle(const DecoderSteps& steps) {
+  for (const DecoderStep& step : steps) {
+    if (step.kind == DecoderStep::Kind::key) keys.push_back(step.key);
+    if (step.kind == DecoderStep::Kind::cursorReport) cursorReport = step.report;
+  }
   // The rest of a unit has escapeTimeout from its last byte to come.
   if (decoder.midUnit())
     unitDeadline = Clock::now() + escapeTimeout;
@@ -284,7 +292,7 @@ std::string PosixTerminal::readKey(KeyWait wait) {
 void PosixTerminal::discardPendingKeys() {
   State& s = *state_;
   s.keys.clear();
-  s.decoder = KeyDecoder{};
+  s.decoder.reset();
   s.unitDeadline.reset();
   if (s.inputIsTerminal) ::tcflush(STDIN_FILENO, TCIFLUSH);
 }
@@ -316,7 +324,7 @@ void PosixTerminal::handOver(const Screen& screen) {
   s.mode.restore();
 }
 
-std::optional<Position> PosixTerminal::takeBack() {
+void PosixTerminal::takeBack() {
   State& s = *state_;
   try {
     // The mode is set without flushing input: keys typed while the child ran
@@ -324,15 +332,22 @@ std::optional<Position> PosixTerminal::takeBack() {
     // buffer. Keys decoded before the child stay queued too, but a sequence
     // left unfinished then is dropped: the child had the keyboard since, and
     // what comes now is no rest of it.
-    s.decoder = KeyDecoder{};
+    s.decoder.reset();
     s.unitDeadline.reset();
     std::string out;
     s.retake(out);
-    const bool ask = s.bothTerminals && !s.inputEnded;
-    if (ask) out += askCursorPosition;
     send(out);
-    if (!ask) return std::nullopt;
+  } catch (...) {
+    // The terminal could not be written to: the next presentation fails
+    // the same way, where it can be reported.
+  }
+}
 
+std::optional<Position> PosixTerminal::cursorPosition() {
+  State& s = *state_;
+  if (!s.bothTerminals || s.inputEnded || s.finished) return std::nullopt;
+  try {
+    send(askCursorPosition);
     // Keys that come before the report are queued, not lost.
     s.cursorReport.reset();
     s.decoder.expectCursorReport(true);

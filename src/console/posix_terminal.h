@@ -8,7 +8,9 @@
 // From anything else (a pipe, a file) each byte is a key, and its end ends the
 // program with status 0. Frames are written to standard output whatever it is;
 // questions to the terminal (the cursor position) are asked only when both
-// standard input and standard output are terminals.
+// standard input and standard output are terminals. The key strings of the
+// terminal's terminfo entry ($TERM) are read once, at the start, for the key
+// decoder.
 //
 // Signals (see process_signals.h): SIGTERM, SIGHUP, SIGINT, SIGQUIT and SIGPIPE
 // end the program with status 128 + the signal, thrown as ProgramEnd out of
@@ -44,7 +46,8 @@ public:
   bool interactive() const override;
   void pause(std::chrono::milliseconds length) override;
   void handOver(const Screen& screen) override;
-  std::optional<Position> takeBack() override;
+  void takeBack() override;
+  std::optional<Position> cursorPosition() override;
   void keepChildOutput() override;
   void finish(const Screen& screen) override;
 

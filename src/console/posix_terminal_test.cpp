@@ -368,7 +368,7 @@ protected:
   int savedOutput_ = -1;
 };
 
-TEST_F(LentTerminal, TakeBackReadsTheCursorReportAndKeepsKeysTypedMeanwhile) {
+TEST_F(LentTerminal, TheCursorQueryReadsTheReportAndKeepsKeysTypedMeanwhile) {
   // Results are checked once standard output is the test's own again.
   std::optional<Position> report;
   std::vector<std::string> keys;
@@ -385,7 +385,8 @@ TEST_F(LentTerminal, TakeBackReadsTheCursorReportAndKeepsKeysTypedMeanwhile) {
     handOverBytes = sent();
     // The child typed ahead and left the cursor at row 7, column 12.
     type("ab\x1b[7;12R");
-    report = terminal.takeBack();
+    terminal.takeBack();
+    report = terminal.cursorPosition();
     rawAfter = isRaw([&] { termios t{}; ::tcgetattr(slave_, &t); return t; }());
     keys.push_back(terminal.readKey(KeyWait::no));
     keys.push_back(terminal.readKey(KeyWait::no));
@@ -403,7 +404,33 @@ TEST_F(LentTerminal, TakeBackReadsTheCursorReportAndKeepsKeysTypedMeanwhile) {
   EXPECT_NE(handOverBytes.rfind("\x1b[93;44m"), std::string::npos) << handOverBytes;
 }
 
-TEST_F(LentTerminal, TakeBackWithoutAnAnswerGivesUpAndKeepsTheKeys) {
+TEST_F(LentTerminal, TakeBackReadsNoByteAndAsksNothing) {
+  // Typed ahead while the child ran: what the next child reads stays in the
+  // terminal until a key is asked for.
+  bool typed = false;
+  int queuedAfter = -1;
+  std::string takeBackBytes;
+  std::string key;
+  {
+    PosixTerminal terminal;
+    Screen screen;
+    terminal.handOver(screen);
+    typed = typeAndWait("y5");
+    sent();
+    terminal.takeBack();
+    takeBackBytes = sent();
+    ::ioctl(slave_, FIONREAD, &queuedAfter);
+    key = terminal.readKey(KeyWait::yes);
+    terminal.finish(screen);
+  }
+  restoreStandardFiles();
+  EXPECT_TRUE(typed);
+  EXPECT_EQ(queuedAfter, 2);
+  EXPECT_EQ(takeBackBytes.find("\x1b[6n"), std::string::npos) << takeBackBytes;
+  EXPECT_EQ(key, "y");
+}
+
+TEST_F(LentTerminal, TheCursorQueryWithoutAnAnswerGivesUpAndKeepsTheKeys) {
   std::optional<Position> report{Position{1, 1}};
   std::string key;
   {
@@ -411,7 +438,8 @@ TEST_F(LentTerminal, TakeBackWithoutAnAnswerGivesUpAndKeepsTheKeys) {
     Screen screen;
     terminal.handOver(screen);
     type("3");
-    report = terminal.takeBack();
+    terminal.takeBack();
+    report = terminal.cursorPosition();
     key = terminal.readKey(KeyWait::no);
     terminal.finish(screen);
   }
@@ -464,10 +492,11 @@ TEST_F(LentTerminal, DiscardingDropsQueuedKeysTypedBytesAndAHalfSequence) {
     PosixTerminal terminal;
     Screen screen;
     terminal.handOver(screen);
-    // Keys the child left, then half a sequence: takeBack queues the keys
-    // and gives up on the report with the sequence still open.
+    // Keys the child left, then half a sequence: the cursor query queues the
+    // keys and gives up on the report with the sequence still open.
     typed = typeAndWait("ab\x1b[1");
     terminal.takeBack();
+    terminal.cursorPosition();
     typed = typeAndWait("cd") && typed;
     terminal.discardPendingKeys();
     type("5~");
@@ -489,7 +518,8 @@ TEST_F(LentTerminal, TakeBackStartsTheKeyboardAfresh) {
     Screen screen;
     terminal.handOver(screen);
     typed = typeAndWait("a\x1b[");
-    terminal.takeBack();  // no report comes: the sequence is still open
+    terminal.takeBack();
+    terminal.cursorPosition();  // no report comes: the sequence is still open
     keys.push_back(terminal.readKey(KeyWait::no));
     terminal.handOver(screen);
     typed = typeAndWait("5") && typed;

@@ -48,9 +48,15 @@ public:
   virtual void handOver(const Screen& screen) = 0;
 
   // Takes the terminal back after the child: the program's own mode, the
-  // cursor hidden, the terminal's contents treated as unknown. Returns the
-  // cursor position the child left, when the terminal tells it.
-  virtual std::optional<Position> takeBack() = 0;
+  // cursor hidden, the terminal's contents treated as unknown. Reads no
+  // input: keys typed ahead stay where they are, for the next key asked for
+  // or the next child.
+  virtual void takeBack() = 0;
+
+  // Where the terminal's cursor stands now (after a child: where the child
+  // left it), when the terminal tells it. Asking means reading input until
+  // the answer comes, or a short while; keys read meanwhile stay queued.
+  virtual std::optional<Position> cursorPosition() = 0;
 
   // Called after takeBack: what the child left on the terminal stays in view
   // until the next key has been read. Until then the terminal is taken to

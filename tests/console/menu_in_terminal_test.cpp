@@ -169,11 +169,15 @@ TEST_F(MenuInTerminal, EachScreenInTheEmulatorIsTheModelCellByCell) {
   EXPECT_TRUE(sameMode(*run->mode(), run->modeBefore())) << describeMode(*run->mode());
 }
 
-// Keys as a terminal sends them, in pieces with a pause after each.
+// Keys as a terminal sends them, in pieces with a pause after each, with the
+// terminal type that names the terminal which sends them (its terminfo
+// entry lists them) and the locale.
 struct NoChoice {
   const char* name;
   std::vector<std::string> pieces;
   std::chrono::milliseconds pause;
+  const char* term = "xterm-256color";
+  const char* locale = "C.UTF-8";
 };
 
 std::ostream& operator<<(std::ostream& out, const NoChoice& keys) { return out << keys.name; }
@@ -181,7 +185,9 @@ std::ostream& operator<<(std::ostream& out, const NoChoice& keys) { return out <
 class KeysAtThePrompt : public MenuInTerminal, public ::testing::WithParamInterface<NoChoice> {};
 
 TEST_P(KeysAtThePrompt, NeverChooseAnEntry) {
-  auto run = start();
+  PtyOptions options;
+  options.environment = {{"TERM", GetParam().term}, {"LANG", GetParam().locale}, {"LC_ALL", GetParam().locale}};
+  auto run = start(options);
   ASSERT_TRUE(run->waitForText(22, prompt)) << run->screenText();
   for (const std::string& piece : GetParam().pieces) {
     run->send(piece);
@@ -191,7 +197,17 @@ TEST_P(KeysAtThePrompt, NeverChooseAnEntry) {
   run->send("45");
   EXPECT_EQ(run->waitForExit(), 0) << run->screenText();
   EXPECT_EQ(commands(), jobs({4}));
-  EXPECT_EQ(run->differences(closingScreen()), "");
+  if (std::string_view(GetParam().locale) == "C.UTF-8") {
+    EXPECT_EQ(run->differences(closingScreen()), "");  // drawn in UTF-8
+  }
+}
+
+// Each byte on its own, the pause well below the time the rest of a key
+// string may take.
+std::vector<std::string> byteByByte(std::string_view bytes) {
+  std::vector<std::string> pieces;
+  for (const char c : bytes) pieces.emplace_back(1, c);
+  return pieces;
 }
 
 // The pauses are shorter than the time the rest of a begun sequence may take
@@ -213,6 +229,43 @@ const NoChoice noChoices[] = {
     {"pasted_digits", {"\x1b[200~12345\r\x1b[201~"}, 0ms},
     {"paste_split_with_a_pause", {"\x1b[200~1", "5\x1b[201~"}, 100ms},
     {"UTF_8_split", {"\xc3", "\xa9"}, 100ms},
+    // The keys of the common emulators that say they are xterm-256color.
+    {"PuTTY_F1_F2_and_keypad", {"\x1b[11~\x1b[12~\x1bOq\x1bOu"}, 0ms},
+    {"VTE_and_Konsole_modified_keys", {"\x1b[1;2P\x1bO2Q\x1b[1;5H\x1b[3;3~\x1b[5;5~"}, 0ms},
+    {"screen_and_tmux_keys", {"\x1bOA\x1b[1~\x1b[4~\x1bOP"}, 0ms},
+    {"kitty_keypad_and_foot_Ctrl_5", {"\x1b[57400u\x1b[53;5u\x1b[1;5P"}, 0ms},
+    // Every class of key string in the terminfo database, each with TERM
+    // naming the terminal that sends it, at once and a byte at a time.
+    // 8-bit C1 introducers: CSI 1 1 ~, CSI 0 0 5 z, APC 1 ST.
+    {"xterm_8bit_F1", {"\x9b" "11~"}, 0ms, "xterm-8bit"},
+    {"xterm_8bit_F1_a_byte_at_a_time", byteByByte("\x9b" "11~"), 5ms, "xterm-8bit"},
+    {"d211_F5", {"\x9b" "005z"}, 0ms, "d211"},
+    {"d211_F5_a_byte_at_a_time", byteByByte("\x9b" "005z"), 5ms, "d211"},
+    {"ti928_8_End", {"\x9f" "1\x9c"}, 0ms, "ti928-8"},
+    {"ti928_8_End_a_byte_at_a_time", byteByByte("\x9f" "1\x9c"), 5ms, "ti928-8"},
+    // And the introducers in the locale's own form, for any TERM.
+    {"C1_CSI_in_UTF_8", {"\xc2\x9b" "15~\xc2\x8f" "P"}, 0ms},
+    {"C1_CSI_in_the_C_locale", {"\x9b" "15~\x8f" "P"}, 0ms, "xterm-256color", "C"},
+    // ESC and an intermediate or a letter, then digits.
+    {"ibm3151_clear_tabs", {"\x1b 1"}, 0ms, "ibm3151"},
+    {"ibm3151_clear_tabs_a_byte_at_a_time", byteByByte("\x1b 1"), 5ms, "ibm3151"},
+    {"emu_F11", {"\x1b" "F11"}, 0ms, "emu"},
+    {"emu_F11_a_byte_at_a_time", byteByByte("\x1b" "F11"), 5ms, "emu"},
+    {"visa50_F1", {"\x1b" "001"}, 0ms, "visa50"},
+    {"dwk_F1", {"\x1b" "f1"}, 0ms, "dwk"},
+    {"ti931_F1", {"\x1b" "i1"}, 0ms, "ti931"},
+    {"minitel12_80_F11", {"\x1bOP1"}, 0ms, "minitel12-80"},
+    {"minitel12_80_F11_a_byte_at_a_time", byteByByte("\x1bOP1"), 5ms, "minitel12-80"},
+    // Led by another control byte.
+    {"adm12_F1", {"\x01" "1\r"}, 0ms, "adm12"},
+    {"adm12_F1_a_byte_at_a_time", byteByByte("\x01" "1\r"), 5ms, "adm12"},
+    {"hds200_F1", {"\x1c" "001\r"}, 0ms, "hds200"},
+    {"hds200_F1_a_byte_at_a_time", byteByByte("\x1c" "001\r"), 5ms, "hds200"},
+    {"ncr160vppp_F1", {"\x02" "1\r"}, 0ms, "ncr160vppp"},
+    {"d200_F31", {"\x1e" "1"}, 0ms, "d200"},
+    {"d200_F31_a_byte_at_a_time", byteByByte("\x1e" "1"), 5ms, "d200"},
+    {"minitel1b_F11", {"\x19" "1"}, 0ms, "minitel1b"},
+    {"ansi_sys_F1_and_F5", {std::string("\0;\0?", 4)}, 0ms, "ansi.sys"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeysAtThePrompt, ::testing::ValuesIn(noChoices),
@@ -333,7 +386,9 @@ TEST_F(MenuInTerminal, ATerminalThatNeverAnswersTheCursorQueryDoesNotHoldTheMenu
   ASSERT_TRUE(run->waitForText(22, prompt)) << run->screenText();
   run->send("1");
   ASSERT_TRUE(run->waitUntil(shows(menuAtPrompt({1})))) << run->differences(menuAtPrompt({1}));
-  EXPECT_NE(run->output().find("\x1b[6n"), std::string::npos);  // asked, and never told
+  // The clear after each command means the menu never needs to know where a
+  // command left the cursor, so it never asks.
+  EXPECT_EQ(run->output().find("\x1b[6n"), std::string::npos);
   run->send("5");
   EXPECT_EQ(run->waitForExit(), 0);
   EXPECT_EQ(commands(), jobs({1}));

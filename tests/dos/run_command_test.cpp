@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "console/console.h"
@@ -112,8 +113,40 @@ TEST_F(RunCommandTest, TheCursorIsWhereTheCommandLeftIt) {
     console.write("mark");
     console.locate(12, 1);
     runCommand(console, "COPY FULL.SV STARTUP.SV");
+    // Asked for when an operation needs it.
+    EXPECT_EQ(console.cursorColumn(), c.cursor.column);
     EXPECT_EQ(console.screen().cursor(), c.cursor);
     EXPECT_EQ(console.screen().rowText(c.markRow).substr(0, 4), "mark");
+  }
+}
+
+// Asking the terminal where the cursor is reads input (keys typed ahead for
+// the next command among it), so it is asked only when something needs the
+// cursor before a clear makes it moot; and once only.
+TEST_F(RunCommandTest, WhereTheCommandLeftTheCursorIsAskedOnlyWhenNeeded) {
+  struct Case {
+    const char* name;
+    std::function<void(Console&)> after;
+    int questions;
+  };
+  const Case cases[] = {
+      {"clear", [](Console& console) { console.clearScreen(); console.write("x"); console.waitKey(); }, 0},
+      {"colours, then clear", [](Console& console) { console.setColors(7, 1); console.clearScreen(); }, 0},
+      {"another command", [](Console& console) { runCommand(console, "BACKUP"); console.clearScreen(); }, 1},
+      {"write", [](Console& console) { console.write("x"); console.write("y"); }, 1},
+      {"locate", [](Console& console) { console.locate(3, 3); }, 1},
+      {"key", [](Console& console) { console.waitKey(); }, 1},
+      {"bell", [](Console& console) { console.beep(); }, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedTerminal terminal({"k"});
+    terminal.childLeavesCursorAt(Position{20, 5});
+    Console console(terminal);
+    runCommand(console, "COPY FULL.SV STARTUP.SV");
+    c.after(console);
+    const auto& events = terminal.events();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "cursorPosition"), c.questions);
   }
 }
 

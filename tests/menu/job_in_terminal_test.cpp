@@ -142,6 +142,34 @@ TEST(JobInTerminal, TheDemoDriveRoundTripFromTheMenu) {
 #endif
 }
 
+// Keys typed ahead reach the job: "1y5" in one write chooses the full backup,
+// the tool asks for a key and reads "y", and the menu then takes "5". The
+// menu reads nothing between the key that chose the job and the tool.
+TEST(JobInTerminal, KeysTypedAfterTheChoiceReachTheTool) {
+#ifndef SVCMD_BINARY
+  GTEST_SKIP() << "svcmd is not built";
+#else
+  TempDirectory temp;
+  const fs::path drive = temp.path() / "drive-c";
+  testing::writeFile(drive / "SAVANTOR" / "FULL.SV", "MODE=FULL\r\n");
+  // A tool that reads one key, as a DOS program asking y/n does: one byte,
+  // without waiting for a line.
+  testing::writeExecutable(drive / "SAVANTOR" / "BACKUP",
+                           "#!/bin/sh\n"
+                           "saved=$(stty -g)\n"
+                           "stty -icanon -echo min 1 time 0\n"
+                           "key=$(dd bs=1 count=1 2>/dev/null)\n"
+                           "stty \"$saved\"\n"
+                           "printf '%s' \"$key\" > \"$(dirname \"$0\")/KEY\"\n");
+  auto session = startMenu({{"SVMENU_DRIVE_C", drive.string()}, {"COMSPEC", std::nullopt}});
+  ASSERT_TRUE(session->waitForText(22, prompt, patience)) << session->screenText();
+  session->send("1y5");
+  EXPECT_EQ(session->waitForExit(patience), 0) << session->screenText();
+  EXPECT_EQ(testing::readFile(drive / "SAVANTOR" / "KEY"), "y");
+  EXPECT_EQ(session->output().find("\x1b[6n"), std::string::npos);  // never asked where the cursor was
+#endif
+}
+
 // `make demo`'s script: the menu on a copy of the demo drive made in the build
 // directory on the first run and kept afterwards, without a COMSPEC left in
 // the caller's environment; the source tree is not written.

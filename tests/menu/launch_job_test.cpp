@@ -53,11 +53,12 @@ public:
     moments_.push_back({"handOver", screen});
     inner_.handOver(screen);
   }
-  std::optional<Position> takeBack() override {
+  void takeBack() override {
     moments_.push_back({"takeBack", shown_});
-    return inner_.takeBack();
+    inner_.takeBack();
   }
   void keepChildOutput() override { inner_.keepChildOutput(); }
+  std::optional<Position> cursorPosition() override { return inner_.cursorPosition(); }
   void finish(const Screen& screen) override { inner_.finish(screen); }
 
   const std::vector<Moment>& moments() const { return moments_; }

@@ -12,6 +12,7 @@ struct EmulatedTerminal::Impl {
   VTerm* vt = nullptr;
   VTermScreen* screen = nullptr;
   std::string replies;
+  std::string unfinished;  // the start of a UTF-8 character the last feed cut
   bool cursorVisible = true;
   int bells = 0;
   VTermScreenCallbacks callbacks{};
@@ -56,8 +57,30 @@ EmulatedTerminal::EmulatedTerminal(int rows, int columns)
 
 EmulatedTerminal::~EmulatedTerminal() { vterm_free(impl_->vt); }
 
+namespace {
+
+// How many bytes at the end of `bytes` begin a UTF-8 character that is not
+// complete yet.
+std::size_t cutCharacter(std::string_view bytes) {
+  for (std::size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
+    const auto byte = static_cast<unsigned char>(bytes[bytes.size() - back]);
+    if ((byte & 0xc0) == 0x80) continue;  // a continuation byte
+    const std::size_t length = byte >= 0xf0 ? 4 : byte >= 0xe0 ? 3 : byte >= 0xc0 ? 2 : 1;
+    return length > back ? back : 0;
+  }
+  return 0;
+}
+
+}  // namespace
+
+// libvterm may show a UTF-8 character that arrives in two writes as U+FFFD
+// (when a control sequence came just before it), where a terminal shows the
+// character: the start of a cut character waits for the rest.
 void EmulatedTerminal::feed(std::string_view bytes) {
-  vterm_input_write(impl_->vt, bytes.data(), bytes.size());
+  std::string input = std::move(impl_->unfinished) + std::string(bytes);
+  impl_->unfinished = input.substr(input.size() - cutCharacter(input));
+  input.resize(input.size() - impl_->unfinished.size());
+  vterm_input_write(impl_->vt, input.data(), input.size());
   vterm_screen_flush_damage(impl_->screen);
 }
 

@@ -40,8 +40,10 @@ void ScriptedTerminal::handOver(const Screen& screen) {
   events_.push_back("handOver");
 }
 
-std::optional<Position> ScriptedTerminal::takeBack() {
-  events_.push_back("takeBack");
+void ScriptedTerminal::takeBack() { events_.push_back("takeBack"); }
+
+std::optional<Position> ScriptedTerminal::cursorPosition() {
+  events_.push_back("cursorPosition");
   return childCursor_;
 }
 

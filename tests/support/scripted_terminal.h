@@ -21,7 +21,7 @@ public:
 
   // Keys that arrive only after the pending ones were discarded.
   void keysAfterDiscard(std::vector<std::string> keys) { late_.assign(keys.begin(), keys.end()); }
-  // The cursor position takeBack reports.
+  // The cursor position cursorPosition reports.
   void childLeavesCursorAt(std::optional<Position> position) { childCursor_ = position; }
 
   void present(const Screen& screen) override;
@@ -33,11 +33,13 @@ public:
   bool interactive() const override { return interactive_; }
   void pause(std::chrono::milliseconds length) override;
   void handOver(const Screen& screen) override;
-  std::optional<Position> takeBack() override;
+  void takeBack() override;
+  std::optional<Position> cursorPosition() override;
   void keepChildOutput() override;
   void finish(const Screen& screen) override;
 
-  // "present", "key:<text>", "bell", "pause", "discard", "handOver", "takeBack", "finish".
+  // "present", "key:<text>", "bell", "pause", "discard", "handOver", "takeBack",
+  // "cursorPosition", "finish".
   const std::vector<std::string>& events() const { return events_; }
   // The screen at each readKey, in order: what the operator saw when each key was taken.
   const std::vector<Screen>& screensAtKeys() const { return screensAtKeys_; }
