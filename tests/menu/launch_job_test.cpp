@@ -311,16 +311,19 @@ public:
   bool interactive() const override { return inner_.interactive(); }
   void pause(std::chrono::milliseconds length) override { inner_.pause(length); }
   void handOver(const Screen& screen) override { inner_.handOver(screen); }
-  std::optional<Position> takeBack() override {
+  void takeBack() override {
     if (!raised_) {
       raised_ = true;
       ::raise(signal_);
-      // As the real terminal waits for the cursor report.
+      // A wait in the terminal (for a cursor report, say) that the signal
+      // interrupts.
       if (ProcessSignals* signals = ProcessSignals::current())
         signals->wait(-1, ProcessSignals::Clock::now() + std::chrono::milliseconds(20));
     }
-    return inner_.takeBack();
+    inner_.takeBack();
   }
+  std::optional<Position> cursorPosition() override { return inner_.cursorPosition(); }
+  void keepChildOutput() override { inner_.keepChildOutput(); }
   void finish(const Screen& screen) override { inner_.finish(screen); }
 
 private:
