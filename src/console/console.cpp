@@ -23,7 +23,7 @@ void Console::learnCursor() {
 void Console::clearScreen() {
   cursorWithChild_ = false;
   screen_.clear();
-  if (clearWatcher_) clearWatcher_(screen_);
+  terminal_.cleared(screen_);
 }
 
 // A line end at row 25 scrolls the screen, so even a move needs to know
@@ -55,18 +55,9 @@ std::string Console::pollKey() {
 }
 
 std::string Console::waitKey() {
-#ifdef SVMENU_BUSY_WAIT
-  // The benchmark's yardstick: the PC program's own loop, polling without a
-  // pause until a key comes. Never built into the program itself.
-  for (;;) {
-    std::string key = pollKey();
-    if (!key.empty()) return key;
-  }
-#else
   learnCursor();
   terminal_.present(screen_);
   return terminal_.readKey(KeyWait::yes);
-#endif
 }
 
 void Console::beep() {

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <utility>
 
-#include "console/fatal_error.h"
+#include "base/fatal_error.h"
 #include "console/screen.h"
-#include "console/program_end.h"
+#include "base/program_end.h"
 #include "console/terminal.h"
 
 namespace svmenu {
@@ -62,11 +62,6 @@ public:
 
   const Screen& screen() const { return screen_; }
 
-  // Called with the screen just after every clearScreen. Two clears begin
-  // each pass of the menu and the second covers the first at once, so no
-  // presentation ever shows the first; tests look at it through this.
-  void watchClears(std::function<void(const Screen&)> watcher) { clearWatcher_ = std::move(watcher); }
-
 private:
   // After a child the cursor is where the child left it, which only the
   // terminal knows. It is asked for when an operation needs the cursor or
@@ -77,7 +72,6 @@ private:
   Terminal& terminal_;
   Screen screen_;
   bool cursorWithChild_ = false;
-  std::function<void(const Screen&)> clearWatcher_;
 };
 
 }  // namespace svmenu

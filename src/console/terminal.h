@@ -65,6 +65,11 @@ public:
   // else is repainted. A terminal that shows nothing of a child keeps nothing.
   virtual void keepChildOutput() {}
 
+  // The model has just been cleared (clearScreen). Nothing need be shown:
+  // two clears begin each pass of the menu and the second covers the first
+  // at once, so a presentation never shows the first.
+  virtual void cleared(const Screen&) {}
+
   // The end of the program: the screen left in view, colours reset for what
   // follows, the cursor shown where the program left it, the mode restored.
   // Safe to call more than once.

@@ -2,9 +2,6 @@
 
 #include <array>
 
-#include "dos/change_directory.h"
-#include "dos/run_command.h"
-
 namespace svmenu {
 
 namespace {
@@ -25,12 +22,12 @@ const JobRow& jobRow(std::int16_t choice) {
   return jobTable[2];
 }
 
-bool launchJob(Console& console, std::int16_t choice) {
+bool launchJob(Console& console, DosHost& host, std::int16_t choice) {
   const JobRow& row = jobRow(choice);
-  changeDirectory(toolDirectory);
+  host.changeDirectory(toolDirectory);
   // The copy's report, if any, appears from row 12 where the cycle left the
   // cursor, in the colours of the cleared screen.
-  if (runCommand(console, row.setupCopy) != 0) {
+  if (host.runCommand(console, row.setupCopy) != 0) {
     console.keepChildOutput();
     if (console.cursorColumn() != 1) console.writeLine("");
     console.writeLine(setupFailedLine);
@@ -38,11 +35,15 @@ bool launchJob(Console& console, std::int16_t choice) {
     return false;
   }
   console.clearScreen();
-  runCommand(console, row.toolCommand);
+  host.runCommand(console, row.toolCommand);
   console.clearScreen();
   console.beep();
   console.beep();
   return true;
+}
+
+JobLauncher jobLauncher(DosHost& host) {
+  return [&host](Console& console, std::int16_t choice) { return launchJob(console, host, choice); };
 }
 
 }  // namespace svmenu

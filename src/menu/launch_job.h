@@ -3,6 +3,8 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "dos/dos_host.h"
+#include "menu/menu_cycle.h"
 
 namespace svmenu {
 
@@ -23,7 +25,8 @@ const JobRow& jobRow(std::int16_t choice);
 inline constexpr std::string_view setupFailedLine =
     "The tool was not started: its setup file could not be put in place.";
 
-// Runs the job of a menu choice 1 to 4: makes the tool directory current, has
+// Runs the job of a menu choice 1 to 4 on the host's DOS services: makes the
+// tool directory current, has
 // the command interpreter copy the choice's setup file over STARTUP.SV, then
 // start the tool; clears the screen and sounds the bell twice. The cycle has
 // cleared the screen and put the cursor on row 12. Returns true when the tool
@@ -34,6 +37,9 @@ inline constexpr std::string_view setupFailedLine =
 // place, and the tool would run with whatever an earlier job left: the tool
 // is not started. The copy's report stays in view with setupFailedLine under
 // it, and the first key after that returns false.
-bool launchJob(Console& console, std::int16_t choice);
+bool launchJob(Console& console, DosHost& host, std::int16_t choice);
+
+// launchJob on `host`, as the menu cycle calls it.
+JobLauncher jobLauncher(DosHost& host);
 
 }  // namespace svmenu

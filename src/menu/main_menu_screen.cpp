@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/fatal_error.h"
+#include "base/fatal_error.h"
 #include "text/line_builders.h"
 
 namespace svmenu {

@@ -9,6 +9,7 @@
 #include "support/screen_fixtures.h"
 #include "support/screen_picture.h"
 #include "support/scripted_terminal.h"
+#include "support/watching_terminal.h"
 #include "text/banner_lines.h"
 
 namespace svmenu {
@@ -19,6 +20,7 @@ using testing::describe;
 using testing::screenDifferences;
 using testing::ScriptedTerminal;
 using testing::uniformColours;
+using testing::WatchingTerminal;
 
 struct Launch {
   int choice;
@@ -31,7 +33,7 @@ struct Launch {
 
 // Runs the cycle on scripted keys with a launcher that records each call.
 struct CycleRun {
-  explicit CycleRun(std::vector<std::string> keys) : terminal(std::move(keys)), console(terminal) {}
+  explicit CycleRun(std::vector<std::string> keys) : terminal(std::move(keys)), watching(terminal), console(watching) {}
 
   int run() {
     MenuCycle cycle(console, [this](Console& c, std::int16_t choice) {
@@ -54,6 +56,7 @@ struct CycleRun {
   }
 
   ScriptedTerminal terminal;
+  WatchingTerminal watching;
   Console console;
   // Whether the tool of the n-th launch (from 1) runs.
   std::function<bool(std::size_t)> toolRuns = [](std::size_t) { return true; };
@@ -161,7 +164,7 @@ char clearedIn(const Screen& s) {
 TEST(MenuCycle, TheFirstClearIsInTheStartUpColoursAndEveryLaterOneInWhiteOnBlue) {
   CycleRun run({"1", "2", "5"});
   std::string clears;
-  run.console.watchClears([&clears](const Screen& s) { clears.push_back(clearedIn(s)); });
+  run.watching.watchClears([&clears](const Screen& s) { clears.push_back(clearedIn(s)); });
   EXPECT_EQ(run.run(), 0);
   // Each pass: the cycle's own clear, drawMainMenu's, the one after the
   // choice; the last pass ends with the closing screen's.

@@ -1,6 +1,6 @@
 #include "menu/menu_entries.h"
 
-#include "console/fatal_error.h"
+#include "base/fatal_error.h"
 
 namespace svmenu {
 

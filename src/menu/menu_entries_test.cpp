@@ -5,7 +5,7 @@
 #include <array>
 #include <string_view>
 
-#include "console/fatal_error.h"
+#include "base/fatal_error.h"
 #include "support/fatal_expectation.h"
 
 namespace svmenu {

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "dos/dos_names.h"
+#include "posix/directory_lookup.h"
 #include "svcmd/file_descriptor.h"
 #include "svcmd/file_replacement.h"
 

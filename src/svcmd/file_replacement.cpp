@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/output.h"
+#include "posix/output.h"
 #include "svcmd/file_descriptor.h"
 
 namespace svmenu::svcmd {

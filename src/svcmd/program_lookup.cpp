@@ -7,7 +7,7 @@
 #include <array>
 #include <vector>
 
-#include "dos/dos_names.h"
+#include "posix/directory_lookup.h"
 
 namespace svmenu::svcmd {
 

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dos/environment.h"
+#include "posix/environment.h"
 #include "svcmd/command_line.h"
 #include "svcmd/interpreter.h"
 #include "svcmd/start_program.h"

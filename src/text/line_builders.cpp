@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "console/fatal_error.h"
+#include "base/fatal_error.h"
 
 namespace svmenu {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/fatal_error.h"
+#include "base/fatal_error.h"
 #include "support/fatal_expectation.h"
 
 namespace svmenu {

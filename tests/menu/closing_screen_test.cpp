@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/program_end.h"
+#include "base/program_end.h"
 #include "menu/program.h"
 #include "support/screen_fixtures.h"
 #include "support/screen_picture.h"

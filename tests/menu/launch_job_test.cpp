@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "base/program_end.h"
 #include "console/console.h"
-#include "console/process_signals.h"
-#include "console/program_end.h"
 #include "menu/menu_cycle.h"
 #include "menu/program.h"
+#include "posix/posix_dos_host.h"
+#include "posix/process_signals.h"
 #include "support/host_fixture.h"
 #include "support/logging_interpreter.h"
 #include "support/scripted_terminal.h"
@@ -155,7 +156,8 @@ ChoiceRun runChoice(const fs::path& log, std::int16_t choice, const std::vector<
   scripted.childLeavesCursorAt(Position{20, 5});
   MomentTerminal terminal(scripted);
   Console console(terminal);
-  MenuCycle cycle(console, launchJob);
+  PosixDosHost host;
+  MenuCycle cycle(console, jobLauncher(host));
   ChoiceRun run;
   try {
     cycle.run();
@@ -351,7 +353,8 @@ TEST_F(LaunchJobTest, ATerminationAtAnyStageOfAJobStartsNothingFurther) {
       MomentTerminal moments(scripted);
       Terminal& terminal = stage == Stage::between ? static_cast<Terminal&>(between) : moments;
       Console console(terminal);
-      EXPECT_EQ(runProgram(console, launchJob), 128 + signal);
+      PosixDosHost host;
+      EXPECT_EQ(runProgram(console, jobLauncher(host)), 128 + signal);
       std::vector<std::string> ended;
       for (const std::string& line : testing::readLines(log()))
         if (line.starts_with("ended ")) ended.push_back(line.substr(6));
@@ -372,7 +375,8 @@ struct ProgramRun {
 ProgramRun runProgramWithKey(const std::string& key) {
   ScriptedTerminal terminal({key}, false);
   Console console(terminal);
-  const int status = runProgram(console, launchJob);
+  PosixDosHost host;
+  const int status = runProgram(console, jobLauncher(host));
   return {status, console.screen(), terminal.events()};
 }
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/fatal_error.h"
-#include "console/program_end.h"
+#include "base/fatal_error.h"
+#include "base/program_end.h"
 #include "menu/menu_cycle.h"
 #include "support/fatal_expectation.h"
 #include "support/screen_fixtures.h"

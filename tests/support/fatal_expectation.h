@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "console/fatal_error.h"
+#include "base/fatal_error.h"
 
 namespace svmenu::testing {
 

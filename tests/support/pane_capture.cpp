@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "console/cp437.h"
-#include "console/pen.h"
+#include "ansi/pen.h"
 
 namespace svmenu::testing {
 

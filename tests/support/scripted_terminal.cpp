@@ -1,6 +1,6 @@
 #include "support/scripted_terminal.h"
 
-#include "console/program_end.h"
+#include "base/program_end.h"
 
 namespace svmenu::testing {
 

@@ -1,0 +1,29 @@
+#pragma once
+// What the job launch needs of the host: DOS's change-directory and
+// load-and-execute services. Each platform has its own (posix/posix_dos_host.h;
+// on Windows the system's own drive C and command interpreter).
+#include <string_view>
+
+#include "console/console.h"
+
+namespace svmenu {
+
+class DosHost {
+public:
+  virtual ~DosHost() = default;
+
+  // Makes the directory a DOS path names the current directory of drive C,
+  // where the commands then run. Throws FatalError "Path not found" for a
+  // missing directory (or drive), "Path/File access error" when the host
+  // refuses access.
+  virtual void changeDirectory(std::string_view dosPath) = 0;
+
+  // Runs `INTERPRETER /C COMMAND` with the terminal lent to it
+  // (Console::lendToChild), waits for it, and returns its exit status.
+  // Throws FatalError "Illegal function call" for a command that does not fit
+  // a command tail (command_tail.h) or an interpreter that cannot be started,
+  // "Out of memory" when the host lacks the memory to start it.
+  virtual int runCommand(Console& console, std::string_view command) = 0;
+};
+
+}  // namespace svmenu

@@ -1,0 +1,96 @@
+#include "posix/command_options.h"
+
+#include <getopt.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "version.h"
+
+namespace svmenu {
+
+namespace {
+
+constexpr std::string_view helpBody =
+    "\n"
+    "A full-screen menu for the backups and restores of the SAVANTOR tool in\n"
+    "C:\\SAVANTOR. It needs a terminal of at least 80 columns and 25 rows.\n"
+    "\n"
+    "Keys:\n"
+    "  1  full backup of drive C:\n"
+    "  2  daily backup, leaving the archive bits alone\n"
+    "  3  incremental backup, added to the last full backup\n"
+    "  4  restore of drive C:\n"
+    "  5  end of the menu\n"
+    "Every other key is ignored. While a job runs, Ctrl+C and Ctrl+\\ go to the job.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help     show this help and end\n"
+    "  -V, --version  show the version and end\n"
+    "\n"
+    "Environment:\n"
+    "  SVMENU_DRIVE_C  the host directory that is drive C: (unset or empty: /)\n"
+    "  COMSPEC         the command interpreter for the jobs (unset: the svcmd\n"
+    "                  beside svmenu)\n"
+    "  TERM            the terminal type\n"
+    "  PATH            where svcmd looks for the tool's programs after the\n"
+    "                  current directory\n"
+    "\n"
+    "The manual: man svmenu (and man svcmd for the interpreter).\n";
+
+OptionsAnswer help() { return {0, std::string(usageLine) + std::string(helpBody), {}}; }
+
+OptionsAnswer versionAnswer() { return {0, "svmenu " + std::string(version) + "\n", {}}; }
+
+OptionsAnswer unknown(std::string_view option) {
+  return {2, {}, "svmenu: unknown option '" + std::string(option) + "'\n" + std::string(usageLine)};
+}
+
+}  // namespace
+
+std::optional<OptionsAnswer> answerOptions(int argc, char* const argv[]) {
+  static const option longOptions[] = {
+      {"help", no_argument, nullptr, 'h'},
+      {"version", no_argument, nullptr, 'V'},
+      {nullptr, 0, nullptr, 0},
+  };
+  // "+": stop at the first word that is not an option instead of moving the
+  // words about. optind 0 starts getopt afresh; opterr 0 keeps its own
+  // messages out, the program words its own.
+  optind = 0;
+  opterr = 0;
+  std::optional<OptionsAnswer> first;
+  for (;;) {
+    // The word getopt is about to read, to name a long option it refuses
+    // (it sets optopt only for short ones).
+    const int next = optind == 0 ? 1 : optind;
+    const std::string_view word = next < argc && argv[next] ? argv[next] : "";
+    const int got = getopt_long(argc, argv, "+hV", longOptions, nullptr);
+    if (got == -1) break;
+    if (got == 'h' || got == 'V') {
+      if (!first) first = got == 'h' ? help() : versionAnswer();
+      continue;
+    }
+    if (word.starts_with("--") || optopt == 0) return unknown(word);
+    const char letter[] = {'-', static_cast<char>(optopt), '\0'};
+    return unknown(letter);
+  }
+  if (optind < argc) return unknown(argv[optind]);
+  return first;
+}
+
+int deliverAnswer(const OptionsAnswer& answer) {
+  const auto put = [](const std::string& text, std::FILE* stream) {
+    return text.empty() || (std::fwrite(text.data(), 1, text.size(), stream) == text.size() && std::fflush(stream) == 0);
+  };
+  if (!put(answer.standardOutput, stdout)) {
+    const int error = errno;
+    std::fprintf(stderr, "svmenu: cannot write to standard output: %s\n", std::strerror(error));
+    return 1;
+  }
+  put(answer.standardError, stderr);
+  return answer.status;
+}
+
+}  // namespace svmenu

@@ -1,0 +1,125 @@
+#include "posix/drive_mapping.h"
+
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <vector>
+
+#include "posix/directory_lookup.h"
+#include "posix/environment.h"
+
+namespace svmenu {
+
+namespace {
+
+constexpr std::string_view driveVariable = "SVMENU_DRIVE_C";
+
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+// The base is never empty: the root of drive C or ".".
+std::string join(std::string base, const std::vector<std::string>& names) {
+  for (const std::string& name : names) base = entryPath(base, name);
+  return base;
+}
+
+// Whether the host path is a directory (links followed).
+MapStatus directoryStatus(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return errno == EACCES ? MapStatus::accessDenied : MapStatus::notFound;
+  return S_ISDIR(info.st_mode) ? MapStatus::found : MapStatus::notFound;
+}
+
+std::vector<std::string_view> splitComponents(std::string_view path) {
+  std::vector<std::string_view> components;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= path.size(); ++i) {
+    if (i == path.size() || isSeparator(path[i])) {
+      components.push_back(path.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  return components;
+}
+
+}  // namespace
+
+std::string driveCRoot() {
+  const auto value = environmentValue(driveVariable);
+  if (!value || value->empty()) return "/";
+  return *value;
+}
+
+void anchorDriveC() {
+  const auto value = environmentValue(driveVariable);
+  if (!value || value->empty() || value->front() == '/') return;
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(*value, error);
+  if (error) return;
+  ::setenv(std::string(driveVariable).c_str(), absolute.c_str(), 1);
+}
+
+MappedPath mapDosPath(std::string_view dosPath) {
+  const MappedPath nothing{MapStatus::notFound, {}};
+  if (dosPath.empty() || dosPath.find('\0') != std::string_view::npos) return nothing;
+
+  std::string_view rest = dosPath;
+  if (const auto colon = rest.find(':'); colon != std::string_view::npos) {
+    if (colon != 1 || (rest[0] != 'C' && rest[0] != 'c')) return nothing;
+    rest.remove_prefix(2);
+  }
+
+  const bool fromRoot = !rest.empty() && isSeparator(rest.front());
+  const std::string base = fromRoot ? driveCRoot() : std::string(".");
+  if (fromRoot) rest.remove_prefix(1);
+
+  // Only a directory may be named with a trailing separator, by "." or "..",
+  // or by no component at all ("C:\", "C:").
+  std::vector<std::string_view> components;
+  bool trailingSeparator = false;
+  if (!rest.empty()) {
+    components = splitComponents(rest);
+    if (components.back().empty()) {
+      components.pop_back();
+      trailingSeparator = true;
+    }
+  }
+  bool wantDirectory = true;
+
+  std::vector<std::string> mapped;
+  for (const std::string_view component : components) {
+    if (component.empty()) return nothing;
+    // What has been reached so far must be a directory to go on from it.
+    const std::string reached = join(base, mapped);
+    if (const MapStatus status = directoryStatus(reached); status != MapStatus::found) return {status, {}};
+    if (component == ".") {
+      wantDirectory = true;
+      continue;
+    }
+    if (component == "..") {
+      wantDirectory = true;
+      if (!mapped.empty() && mapped.back() != "..") {
+        mapped.pop_back();
+      } else if (fromRoot) {
+        return nothing;
+      } else {
+        mapped.emplace_back("..");
+      }
+      continue;
+    }
+    wantDirectory = false;
+    EntryLookup entry = lookUpEntry(reached, component);
+    if (entry.status == LookupStatus::accessDenied) return {MapStatus::accessDenied, {}};
+    if (entry.status != LookupStatus::found) return nothing;
+    mapped.push_back(std::move(entry.name));
+  }
+
+  std::string host = join(base, mapped);
+  if (wantDirectory || trailingSeparator) {
+    if (const MapStatus status = directoryStatus(host); status != MapStatus::found) return {status, {}};
+  }
+  return {MapStatus::found, std::move(host)};
+}
+
+}  // namespace svmenu

@@ -1,0 +1,53 @@
+#pragma once
+// Drive C on a POSIX host: a host directory, the value of SVMENU_DRIVE_C, or
+// "/" when that is unset or empty. No other drive is mapped.
+//
+// A DOS path is mapped to a host path one component at a time (see
+// dos_names.h for how a component is matched). The rules where DOS paths and
+// host paths meet:
+//  - "C:" or "c:" names drive C; a path without a drive is on the current
+//    drive, which is always C here. Any other drive, or anything else before a
+//    ':', names nothing.
+//  - '\' separates components; '/' does too, as it does for DOS's own file
+//    services.
+//  - A path that starts with a separator is taken from the root of drive C.
+//    A path that does not ("C:TOOLS\X", "X\Y") is taken from the current
+//    directory: a POSIX host has one, and it stands for drive C's. "C:"
+//    alone is the current directory.
+//  - "." is the directory reached so far; ".." goes back one component, on
+//    the DOS path itself, so a link never leads it elsewhere. ".." at the
+//    root of drive C names nothing (DOS has no parent there).
+//  - Every component that is followed by another, "." and ".." included,
+//    must be a directory. A trailing separator ("C:\SAVANTOR\") asks for a
+//    directory; "C:\" is the root itself.
+//  - An empty component ("C:\A\\B"), an empty path or a NUL names nothing.
+#include <string>
+#include <string_view>
+
+#include "dos/dos_names.h"
+
+namespace svmenu {
+
+// The host directory that stands for drive C.
+std::string driveCRoot();
+
+// Makes a relative SVMENU_DRIVE_C absolute in the environment, against the
+// current directory. Called once at the start, before anything changes the
+// current directory, so that drive C stays where the user meant it after the
+// tool directory has been made current (and the commands see the same).
+void anchorDriveC();
+
+enum class MapStatus {
+  found,         // host holds the host path
+  notFound,      // a component is missing, ambiguous or not a directory, or the drive is not mapped
+  accessDenied,  // a directory on the way may not be searched or read
+};
+
+struct MappedPath {
+  MapStatus status;
+  std::string host;
+};
+
+MappedPath mapDosPath(std::string_view dosPath);
+
+}  // namespace svmenu

@@ -1,0 +1,14 @@
+#include "posix/posix_dos_host.h"
+
+#include "posix/change_directory.h"
+#include "posix/run_command.h"
+
+namespace svmenu {
+
+void PosixDosHost::changeDirectory(std::string_view dosPath) { svmenu::changeDirectory(dosPath); }
+
+int PosixDosHost::runCommand(Console& console, std::string_view command) {
+  return svmenu::runCommand(console, command);
+}
+
+}  // namespace svmenu

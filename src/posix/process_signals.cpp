@@ -1,0 +1,184 @@
+#include "posix/process_signals.h"
+
+#include <poll.h>
+
+#include <cerrno>
+#include <ctime>
+#include <stdexcept>
+
+namespace svmenu {
+
+namespace {
+
+constexpr int handled[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGTSTP, SIGCONT, SIGWINCH};
+static_assert(sizeof handled / sizeof handled[0] == 8);
+constexpr int terminating[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE};
+// Held back while a child runs and acted on once it has ended.
+constexpr int heldForChild[] = {SIGTERM, SIGHUP, SIGCONT};
+
+// The handlers' flags: the only state a signal handler may touch.
+volatile sig_atomic_t terminatedBy = 0;
+volatile sig_atomic_t stopAsked = 0;
+volatile sig_atomic_t continued = 0;
+volatile sig_atomic_t resized = 0;
+
+// The owner that lives now: one signal state, one owner.
+ProcessSignals* owner = nullptr;
+
+extern "C" void noteSignal(int signal) {
+  switch (signal) {
+    case SIGTSTP:
+      stopAsked = 1;
+      break;
+    case SIGCONT:
+      continued = 1;
+      break;
+    case SIGWINCH:
+      resized = 1;
+      break;
+    default:
+      if (terminatedBy == 0) terminatedBy = signal;
+  }
+}
+
+template <std::size_t N>
+sigset_t setOf(const int (&signals)[N]) {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int signal : signals) sigaddset(&set, signal);
+  return set;
+}
+
+// True once per arrival: the flag is read and cleared. Signals are blocked
+// outside wait(), so no handler runs between the two.
+bool take(volatile sig_atomic_t& flag) {
+  const bool came = flag != 0;
+  flag = 0;
+  return came;
+}
+
+// Takes one pending, blocked signal of `set` without running its handler:
+// its number, or 0 when none is pending.
+int takePending(const sigset_t& set) {
+  const timespec now{0, 0};
+  for (;;) {
+    const int signal = sigtimedwait(&set, nullptr, &now);
+    if (signal > 0) return signal;
+    if (errno != EINTR) return 0;  // EAGAIN: none pending
+  }
+}
+
+void drain(const sigset_t& set) {
+  while (takePending(set) != 0) {
+  }
+}
+
+}  // namespace
+
+ProcessSignals::ProcessSignals() {
+  if (owner != nullptr) throw std::logic_error("the process's signals have an owner already");
+  owner = this;
+  terminatedBy = 0;
+  stopAsked = 0;
+  continued = 0;
+  resized = 0;
+  const sigset_t blocked = setOf(handled);
+  sigprocmask(SIG_BLOCK, &blocked, &previousMask_);
+  waitMask_ = previousMask_;
+  for (const int signal : handled) sigdelset(&waitMask_, signal);
+  struct sigaction action{};
+  action.sa_handler = noteSignal;
+  sigfillset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: the wait must return to look at the flags
+  for (int i = 0; i < 8; ++i) sigaction(handled[i], &action, &previous_[i]);
+}
+
+ProcessSignals::~ProcessSignals() {
+  // Signals still pending are taken here: the program is past the point
+  // where it would act on them, and unblocking must not kill it now.
+  drain(setOf(handled));
+  for (int i = 0; i < 8; ++i) sigaction(handled[i], &previous_[i], nullptr);
+  sigprocmask(SIG_SETMASK, &previousMask_, nullptr);
+  owner = nullptr;
+}
+
+ProcessSignals* ProcessSignals::current() { return owner; }
+
+ProcessSignals::Wake ProcessSignals::wait(int fd, std::optional<Clock::time_point> deadline) const {
+  pollfd input{fd, POLLIN, 0};
+  timespec limit{};
+  if (deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(*deadline - Clock::now());
+    if (left.count() > 0) {
+      limit.tv_sec = static_cast<time_t>(left.count() / 1'000'000'000);
+      limit.tv_nsec = static_cast<long>(left.count() % 1'000'000'000);
+    }
+  }
+  const int ready = ::ppoll(&input, fd >= 0 ? 1 : 0, deadline ? &limit : nullptr, &waitMask_);
+  if (ready < 0) return errno == EINTR ? Wake::signal : Wake::input;  // an error: the read reports it
+  if (ready == 0) return Wake::timeout;
+  return Wake::input;
+}
+
+int ProcessSignals::terminationSignal() {
+  // A signal still pending counts as much as one the handler noted.
+  if (terminatedBy == 0) terminatedBy = takePending(setOf(terminating));
+  return terminatedBy;
+}
+
+bool ProcessSignals::takeStop() { return take(stopAsked); }
+bool ProcessSignals::takeContinue() { return take(continued); }
+bool ProcessSignals::takeResize() { return take(resized); }
+
+void ProcessSignals::stopHere() {
+  struct sigaction defaultAction{};
+  defaultAction.sa_handler = SIG_DFL;
+  struct sigaction mine{};
+  sigaction(SIGTSTP, &defaultAction, &mine);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  raise(SIGTSTP);                             // pending while blocked
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);   // delivered here: the process stops
+  sigprocmask(SIG_BLOCK, &stop, nullptr);     // and goes on from here after SIGCONT
+  sigaction(SIGTSTP, &mine, nullptr);
+  // The SIGCONT that woke the process is this resume's own.
+  sigset_t resume;
+  sigemptyset(&resume);
+  sigaddset(&resume, SIGCONT);
+  drain(resume);
+  continued = 0;
+}
+
+ProcessSignals::ChildRun::ChildRun(ProcessSignals& owner) : owner_(owner), waitMask_(owner.waitMask_) {
+  struct sigaction ignore{};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGINT, &ignore, &interrupt_);
+  ::sigaction(SIGQUIT, &ignore, &quit_);
+
+  struct sigaction standard{};
+  standard.sa_handler = SIG_DFL;
+  sigemptyset(&standard.sa_mask);
+  ::sigaction(SIGTSTP, &standard, &stop_);
+
+  sigset_t mask;
+  ::sigprocmask(SIG_SETMASK, nullptr, &mask_);
+  mask = mask_;
+  for (const int signal : heldForChild) {
+    sigaddset(&mask, signal);
+    sigaddset(&owner_.waitMask_, signal);
+  }
+  sigdelset(&mask, SIGTSTP);
+  ::sigprocmask(SIG_SETMASK, &mask, nullptr);
+}
+
+ProcessSignals::ChildRun::~ChildRun() {
+  ::sigaction(SIGTSTP, &stop_, nullptr);
+  ::sigaction(SIGQUIT, &quit_, nullptr);
+  ::sigaction(SIGINT, &interrupt_, nullptr);
+  ::sigprocmask(SIG_SETMASK, &mask_, nullptr);
+  owner_.waitMask_ = waitMask_;
+}
+
+}  // namespace svmenu

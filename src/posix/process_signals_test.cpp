@@ -1,0 +1,100 @@
+#include "posix/process_signals.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
+#include "support/host_fixture.h"
+
+namespace svmenu {
+namespace {
+
+using Clock = ProcessSignals::Clock;
+
+void someHandler(int) {}
+
+TEST(ProcessSignals, ThereIsOneOwnerAtATime) {
+  {
+    ProcessSignals first;
+    EXPECT_EQ(ProcessSignals::current(), &first);
+    EXPECT_THROW(ProcessSignals second, std::logic_error);
+    EXPECT_EQ(ProcessSignals::current(), &first);
+    SignalsInUse inUse;
+    EXPECT_EQ(&*inUse, &first);
+  }
+  EXPECT_EQ(ProcessSignals::current(), nullptr);
+  SignalsInUse own;
+  EXPECT_EQ(ProcessSignals::current(), &*own);
+}
+
+// What was there before (a handler, ignoring, the mask) is put back.
+TEST(ProcessSignals, TheEndPutsBackWhatWasThereBefore) {
+  testing::SignalActionGuard term(SIGTERM, someHandler);
+  testing::SignalActionGuard hangup(SIGHUP, SIG_IGN);
+  testing::SignalMaskGuard blocked({SIGWINCH, SIGUSR1});
+  sigset_t maskBefore;
+  ::sigprocmask(SIG_SETMASK, nullptr, &maskBefore);
+  {
+    ProcessSignals signals;
+    {
+      ProcessSignals::ChildRun child(signals);
+      struct sigaction now {};
+      ::sigaction(SIGINT, nullptr, &now);
+      EXPECT_EQ(now.sa_handler, SIG_IGN);
+    }
+    struct sigaction now {};
+    ::sigaction(SIGINT, nullptr, &now);
+    EXPECT_NE(now.sa_handler, SIG_IGN);  // the owner's own again
+    ::raise(SIGTERM);                    // pending at the end: taken, not delivered
+  }
+  struct sigaction now {};
+  ::sigaction(SIGTERM, nullptr, &now);
+  EXPECT_EQ(now.sa_handler, someHandler);
+  ::sigaction(SIGHUP, nullptr, &now);
+  EXPECT_EQ(now.sa_handler, SIG_IGN);
+  sigset_t maskAfter;
+  ::sigprocmask(SIG_SETMASK, nullptr, &maskAfter);
+  for (int signal = 1; signal < 32; ++signal) {
+    EXPECT_EQ(sigismember(&maskAfter, signal), sigismember(&maskBefore, signal)) << signal;
+  }
+  sigset_t pending;
+  ::sigpending(&pending);
+  EXPECT_FALSE(sigismember(&pending, SIGTERM));
+}
+
+// One rule: a termination counts whether it reached the handler (in a wait)
+// or still waits, blocked, to be delivered, and once asked for it stays.
+TEST(ProcessSignals, ATerminationCountsDeliveredOrPending) {
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE}) {
+    for (const bool delivered : {true, false}) {
+      SCOPED_TRACE(std::to_string(signal) + (delivered ? " delivered" : " pending"));
+      ProcessSignals signals;
+      EXPECT_EQ(signals.terminationSignal(), 0);
+      ::raise(signal);
+      if (delivered) {
+        EXPECT_EQ(signals.wait(-1, Clock::now() + std::chrono::seconds(5)), ProcessSignals::Wake::signal);
+      }
+      EXPECT_EQ(signals.terminationSignal(), signal);
+      ::raise(SIGTERM);  // a later one changes nothing
+      EXPECT_EQ(signals.terminationSignal(), signal);
+    }
+  }
+}
+
+// While a child runs, SIGTERM and SIGHUP wait even through a wait (the
+// cursor query after the child), and are told all the same afterwards.
+TEST(ProcessSignals, DuringAChildRunATerminationWaitsAndIsToldAfterwards) {
+  ProcessSignals signals;
+  {
+    ProcessSignals::ChildRun child(signals);
+    ::raise(SIGHUP);
+    EXPECT_EQ(signals.wait(-1, Clock::now() + std::chrono::milliseconds(20)), ProcessSignals::Wake::timeout);
+    EXPECT_EQ(signals.terminationSignal(), SIGHUP);
+  }
+  EXPECT_EQ(signals.terminationSignal(), SIGHUP);
+}
+
+}  // namespace
+}  // namespace svmenu

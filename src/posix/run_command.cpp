@@ -1,0 +1,52 @@
+#include "posix/run_command.h"
+
+#include <sys/wait.h>
+
+#include <string>
+#include <vector>
+
+#include "base/fatal_error.h"
+#include "base/program_end.h"
+#include "posix/process_signals.h"
+#include "posix/child_process.h"
+#include "posix/command_interpreter.h"
+#include "posix/start_failure.h"
+
+namespace svmenu {
+
+namespace {
+
+// The status a shell would give for the wait status.
+int exitStatusOf(int waitStatus) {
+  if (WIFEXITED(waitStatus)) return WEXITSTATUS(waitStatus);
+  if (WIFSIGNALED(waitStatus)) return 128 + WTERMSIG(waitStatus);
+  return 0;
+}
+
+void endIfTerminationAsked(ProcessSignals& signals) {
+  if (const int signal = signals.terminationSignal()) throw ProgramEnd{128 + signal};
+}
+
+}  // namespace
+
+int runCommand(Console& console, std::string_view command) {
+  requireCommandFits(command);
+  const std::string interpreter = commandInterpreter();
+  const std::vector<std::string> arguments{interpreter, "/C", std::string(command)};
+
+  SignalsInUse signals;
+  // One asked for before is as good a reason not to start anything.
+  endIfTerminationAsked(*signals);
+  int waitStatus = 0;
+  {
+    ProcessSignals::ChildRun childRun(*signals);
+    auto lent = console.lendToChild();
+    ChildProcess::Started started = ChildProcess::start(interpreter, arguments);
+    if (!started.child) throw FatalError(startFailureMessage(started.error), Place::startInterpreter);
+    waitStatus = started.child->wait();
+  }
+  endIfTerminationAsked(*signals);
+  return exitStatusOf(waitStatus);
+}
+
+}  // namespace svmenu

@@ -1,0 +1,29 @@
+#pragma once
+#include <string_view>
+
+#include "console/console.h"
+#include "dos/command_tail.h"
+
+namespace svmenu {
+
+// Runs a command line through the command interpreter (command_interpreter.h)
+// as `INTERPRETER /C COMMAND`, the line passed unchanged as one argument, and
+// returns when the interpreter has ended, with its exit status (128 + n when
+// signal n ended it). Nothing else of what it did is looked at.
+//
+// The terminal is the interpreter's while it runs (Console::lendToChild), the
+// menu's signals are set as ProcessSignals::ChildRun says, and the interpreter
+// starts with default signals, an empty mask, a copy of the environment and
+// the menu's standard input, output and error, in the current directory.
+//
+// Throws FatalError "Illegal function call" for a command longer than
+// longestCommand and for an interpreter that cannot be started, "Out of
+// memory" when the host lacks the memory or processes to start it. Throws
+// ProgramEnd{128 + n} instead of starting the interpreter when a termination
+// (signal n) has been asked for already, at the prompt, during an earlier
+// command or at any moment since, and after the interpreter has ended when
+// one was asked for while it ran: nothing more is started, and a command is
+// never cut short by the menu.
+int runCommand(Console& console, std::string_view command);
+
+}  // namespace svmenu

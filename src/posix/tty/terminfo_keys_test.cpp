@@ -1,0 +1,96 @@
+#include "posix/tty/terminfo_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ansi/key_decoder.h"
+#include "ansi/key_decoder_invariants.h"
+
+namespace svmenu {
+namespace {
+
+std::string bytesOf(const std::vector<KeyCapability>& keys, const std::string& name) {
+  const auto at = std::find_if(keys.begin(), keys.end(), [&](const KeyCapability& key) { return key.name == name; });
+  return at == keys.end() ? "<none>" : at->bytes;
+}
+
+TEST(TerminfoKeysTest, ReadsStandardAndExtendedKeyStrings) {
+  const auto xterm = terminfoKeys("xterm-256color");
+  EXPECT_EQ(bytesOf(xterm, "kf5"), "\x1b[15~");
+  EXPECT_EQ(bytesOf(xterm, "kcuu1"), "\x1bOA");
+  EXPECT_EQ(bytesOf(xterm, "kUP5"), "\x1b[1;5A");  // an extended name
+  EXPECT_EQ(bytesOf(xterm, "kDC3"), "\x1b[3;3~");
+  for (const KeyCapability& key : xterm) EXPECT_EQ(key.name[0], 'k') << key.name;
+
+  EXPECT_EQ(bytesOf(terminfoKeys("adm12"), "kf1"), "\x01" "1\r");
+  EXPECT_EQ(bytesOf(terminfoKeys("xterm-8bit"), "kf1"), "\x9b" "11~");
+  // terminfo writes a NUL as \200; the terminal sends the NUL.
+  EXPECT_EQ(bytesOf(terminfoKeys("ansi.sys"), "kf1"), std::string("\0;", 2));
+
+  EXPECT_TRUE(terminfoKeys("no-such-terminal-type").empty());
+}
+
+// Every terminal type of the terminfo database on this machine.
+std::vector<std::string> terminfoNames() {
+  namespace fs = std::filesystem;
+  std::set<std::string> names;
+  for (const char* root : {"/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo"}) {
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(root, error); !error && it != fs::recursive_directory_iterator();
+         it.increment(error)) {
+      if (it->is_regular_file(error) && it.depth() == 1) names.insert(it->path().filename().string());
+    }
+  }
+  return {names.begin(), names.end()};
+}
+
+std::string describeStep(const DecoderStep& step) {
+  return step.kind == DecoderStep::Kind::key ? "key " + escapeBytes(step.key) : "nothing";
+}
+
+std::vector<std::string> decode(const std::shared_ptr<const KeyTable>& table, Charset charset,
+                                const std::string& script) {
+  std::vector<std::string> out;
+  for (const DecoderStep& step : runScript(script, table, charset)) out.push_back(describeStep(step));
+  return out;
+}
+
+// Every key string of every terminal description, with TERM's table that
+// holds it: the string gives one key or nothing, never a digit, and the
+// keys typed after it are keys of their own. (Pauses shorter than the Esc
+// timeout between the bytes make no difference to the decoder.)
+TEST(TerminfoKeysTest, NoKeyStringOfAnyTerminalGivesADigit) {
+  const std::vector<std::string> names = terminfoNames();
+  // ncurses-term holds the descriptions of more than a thousand terminals.
+  ASSERT_GT(names.size(), 1000u) << "the terminfo database is not installed in full (ncurses-term)";
+  const std::string T(1, scriptTimeout);
+  std::size_t strings = 0;
+  for (const std::string& name : names) {
+    const std::vector<KeyCapability> keys = terminfoKeys(name.c_str());
+    const auto table = std::make_shared<const KeyTable>(KeyTable::fromCapabilities(keys));
+    for (const KeyCapability& key : keys) {
+      if (key.bytes.size() < 2 || key.name == "kmous") continue;
+      ++strings;
+      const std::string given = table->keyOf(key.bytes);
+      const std::string alone = given.empty() ? "nothing" : "key " + escapeBytes(given);
+      EXPECT_FALSE(given.size() == 1 && given[0] >= '0' && given[0] <= '9') << name << " " << key.name;
+      for (const Charset charset : {Charset::utf8, Charset::eightBit}) {
+        EXPECT_EQ(decode(table, charset, key.bytes + T), std::vector<std::string>{alone})
+            << name << " " << key.name << " \"" << escapeBytes(key.bytes) << "\"";
+        if (table->match(key.bytes + "4") != KeyTable::Match::none) continue;
+        EXPECT_EQ(decode(table, charset, key.bytes + "45"), (std::vector<std::string>{alone, "key 4", "key 5"}))
+            << name << " " << key.name << " \"" << escapeBytes(key.bytes) << "\"";
+      }
+    }
+  }
+  EXPECT_GT(strings, 10000u);
+}
+
+}  // namespace
+}  // namespace svmenu

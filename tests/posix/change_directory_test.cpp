@@ -1,0 +1,71 @@
+#include "posix/change_directory.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "base/fatal_error.h"
+#include "support/fatal_expectation.h"
+#include "support/host_fixture.h"
+#include "support/logging_interpreter.h"
+
+namespace svmenu {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::EnvironmentGuard;
+using testing::failsWith;
+using testing::TempDirectory;
+using testing::WorkingDirectoryGuard;
+
+class ChangeDirectoryTest : public ::testing::Test {
+protected:
+  ChangeDirectoryTest() : drive_(temp_.path() / "drive"), driveC_("SVMENU_DRIVE_C", drive_.string()) {
+    fs::create_directories(drive_ / "savantor");
+    testing::writeFile(drive_ / "plain.txt", "x");
+  }
+
+  TempDirectory temp_;
+  fs::path drive_;
+  EnvironmentGuard driveC_;
+  WorkingDirectoryGuard cwd_;
+};
+
+TEST_F(ChangeDirectoryTest, MakesTheMappedDirectoryCurrent) {
+  changeDirectory("C:\\SAVANTOR");
+  EXPECT_TRUE(fs::equivalent(fs::current_path(), drive_ / "savantor"));
+  changeDirectory("C:\\");
+  EXPECT_TRUE(fs::equivalent(fs::current_path(), drive_));
+}
+
+TEST_F(ChangeDirectoryTest, ReportsPathNotFound) {
+  for (const char* path : {"C:\\MISSING", "C:\\PLAIN.TXT", "C:\\PLAIN.TXT\\X", "D:\\SAVANTOR", "C:\\.."}) {
+    SCOPED_TRACE(path);
+    const fs::path before = fs::current_path();
+    EXPECT_TRUE(failsWith([&] { changeDirectory(path); }, ErrorMessage::pathNotFound, Place::changeDirectory));
+    EXPECT_EQ(fs::current_path(), before);
+  }
+}
+
+TEST_F(ChangeDirectoryTest, ReportsAccessRefused) {
+  // "locked" may be looked into but not entered; "sealed" not even looked into.
+  fs::permissions(temp_.path(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+  fs::create_directories(drive_ / "locked");
+  fs::create_directories(drive_ / "sealed" / "inner");
+  fs::permissions(drive_ / "locked", fs::perms::owner_all | fs::perms::others_read);
+  fs::permissions(drive_ / "sealed", fs::perms::none);
+  const auto messageFor = [](const char* path) {
+    try {
+      changeDirectory(path);
+      return 1;
+    } catch (const FatalError& error) {
+      if (error.place() != Place::changeDirectory) return 2;
+      return error.message() == ErrorMessage::pathFileAccessError ? 0 : 3;
+    }
+  };
+  EXPECT_EQ(testing::runUnprivileged([&] { return messageFor("C:\\LOCKED"); }), 0);
+  EXPECT_EQ(testing::runUnprivileged([&] { return messageFor("C:\\SEALED\\INNER"); }), 0);
+}
+
+}  // namespace
+}  // namespace svmenu
