@@ -18,8 +18,8 @@
 #include <string>
 
 #include "ansi/glyphs.h"
-#include "console/screen.h"
 #include "ansi/terminal_features.h"
+#include "console/screen.h"
 
 namespace svmenu {
 

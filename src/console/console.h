@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "base/fatal_error.h"
-#include "console/screen.h"
 #include "base/program_end.h"
+#include "console/screen.h"
 #include "console/terminal.h"
 
 namespace svmenu {

@@ -3,10 +3,11 @@
 //
 // Console (console.h) keeps the screen model and calls a Terminal only at the
 // program's waiting points: before a key is awaited, before a child starts,
-// before a bell, before the fatal-error pause and at the end. The real
-// terminal (posix_terminal.h) turns the model into escape sequences and reads
-// the keyboard; tests use a scripted stand-in. Nothing outside src/console
-// knows which one is behind a Console.
+// before a bell, before the fatal-error pause and at the end. Each platform
+// has its own: on POSIX the terminal (posix/tty/posix_terminal.h) turns the
+// model into escape sequences (ansi/) and reads the keyboard; tests use a
+// scripted stand-in. Only a program's entry file knows which one is behind a
+// Console.
 #include <chrono>
 #include <optional>
 #include <string>

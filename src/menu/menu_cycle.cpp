@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include "text/banner_lines.h"
 #include "menu/choice_prompt.h"
 #include "menu/closing_screen.h"
 #include "menu/main_menu_screen.h"
+#include "text/banner_lines.h"
 
 namespace svmenu {
 

@@ -7,9 +7,9 @@
 
 #include "base/fatal_error.h"
 #include "base/program_end.h"
-#include "posix/process_signals.h"
 #include "posix/child_process.h"
 #include "posix/command_interpreter.h"
+#include "posix/process_signals.h"
 #include "posix/start_failure.h"
 
 namespace svmenu {

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/console.h"
 #include "base/program_end.h"
+#include "console/console.h"
 #include "menu/program.h"
 #include "support/screen_fixtures.h"
 #include "support/screen_picture.h"

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "console/console.h"
 #include "base/fatal_error.h"
 #include "base/program_end.h"
+#include "console/console.h"
 #include "menu/menu_cycle.h"
 #include "support/fatal_expectation.h"
 #include "support/screen_fixtures.h"

@@ -11,9 +11,9 @@
 #include <functional>
 #include <string>
 
-#include "console/console.h"
 #include "base/fatal_error.h"
 #include "base/program_end.h"
+#include "console/console.h"
 #include "posix/start_failure.h"
 #include "support/fatal_expectation.h"
 #include "support/host_fixture.h"

@@ -3,8 +3,8 @@
 #include <charconv>
 #include <cstdio>
 
-#include "console/cp437.h"
 #include "ansi/pen.h"
+#include "console/cp437.h"
 
 namespace svmenu::testing {
 

@@ -10,17 +10,17 @@
 #include <utility>
 
 #include "ansi/control_sequences.h"
-#include "posix/tty/fault_guard.h"
 #include "ansi/glyphs.h"
-#include "posix/tty/locale_glyphs.h"
 #include "ansi/key_decoder.h"
-#include "posix/output.h"
 #include "ansi/presenter.h"
 #include "base/program_end.h"
+#include "posix/output.h"
 #include "posix/process_signals.h"
-#include "posix/tty/terminfo_features.h"
+#include "posix/tty/fault_guard.h"
+#include "posix/tty/locale_glyphs.h"
 #include "posix/tty/terminal_mode.h"
 #include "posix/tty/terminal_size.h"
+#include "posix/tty/terminfo_features.h"
 #include "posix/tty/terminfo_keys.h"
 
 namespace svmenu {
