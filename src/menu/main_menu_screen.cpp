@@ -46,11 +46,11 @@ void drawMainMenu(Console& console, MenuEntries& entries, const BannerLines& ban
   console.write(bandBlanks);
   console.locate(4, 10);
   console.writeLine(bandBlanks);
-  const std::string title = " " + banner.line2 + " ";
-  console.locate(3, centerColumn(title, centre));
-  console.write(title);
+  const std::string paddedTitle = " " + banner.title + " ";
+  console.locate(3, centerColumn(paddedTitle, centre));
+  console.write(paddedTitle);
   console.locate(4, 1);
-  console.writeLine(centerLine(banner.line3));
+  console.writeLine(centerLine(banner.menuSubtitle));
   // centerLine's blanks painted columns 1 to 9 white; make them blue again.
   console.locate(4, 1);
   console.setColors(7, 1);
