@@ -30,7 +30,7 @@ std::string frameEdge(std::int16_t width, std::int16_t inset, char left, char ri
 
 }  // namespace
 
-std::int16_t centringCount(std::size_t length, double centre) {
+std::int16_t blanksBefore(std::size_t length, double centre) {
   if (length > static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max()))
     throw FatalError(ErrorMessage::illegalFunctionCall, Place::centringCount);
   // Worked in halves so that no floating-point rounding mode is involved:
@@ -48,14 +48,14 @@ std::int16_t centringCount(std::size_t length, double centre) {
 }
 
 std::string centerLine(std::string_view text) {
-  const std::int16_t count = centringCount(text.size(), 40.0);
-  if (count < 0) throw FatalError(ErrorMessage::illegalFunctionCall, Place::centerLine);
-  std::string line(static_cast<std::size_t>(count), ' ');
+  const std::int16_t blanks = blanksBefore(text.size(), 40.0);
+  if (blanks < 0) throw FatalError(ErrorMessage::illegalFunctionCall, Place::centerLine);
+  std::string line(static_cast<std::size_t>(blanks), ' ');
   line.append(text);
   return line;
 }
 
-std::int16_t centerColumn(std::string_view text, double centre) { return centringCount(text.size(), centre); }
+std::int16_t centerColumn(std::string_view text, double centre) { return blanksBefore(text.size(), centre); }
 
 std::string frameTop(std::int16_t width, std::int16_t inset) {
   return frameEdge(width, inset, topLeft, topRight, Place::frameTop);
