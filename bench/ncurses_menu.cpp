@@ -42,9 +42,9 @@ void drawMainMenu(const svmenu::BannerLines& banner) {
   fill(whiteOnBlue);
   put(3, 10, std::string(60, ' '), blackOnWhite);
   put(4, 10, std::string(60, ' '), blackOnWhite);
-  const std::string title = " " + banner.line2 + " ";
+  const std::string title = " " + banner.title + " ";
   put(3, 40 - static_cast<int>(title.size()) / 2, title, blackOnWhite);
-  put(4, 16, banner.line3, blackOnWhite);
+  put(4, 16, banner.menuSubtitle, blackOnWhite);
 
   put(6, 10, "\xC9" + repeated(205, 58) + "\xBB", blackOnWhite);
   for (int row = 7; row <= 18; ++row) {
@@ -81,10 +81,10 @@ void drawClosingScreen(const svmenu::BannerLines& banner) {
     put(row, 10, "\xBA", whiteOnBlue);
     put(row, 71, "\xBA", whiteOnBlue);
   }
-  put(10, 29, banner.line2, whiteOnBlue);
-  put(11, 26, banner.line1, whiteOnBlue);
-  put(12, 28, banner.line4, whiteOnBlue);
-  put(13, 27, banner.line5, whiteOnBlue);
+  put(10, 29, banner.title, whiteOnBlue);
+  put(11, 26, banner.closingNotice, whiteOnBlue);
+  put(12, 28, banner.closingAdviceFirst, whiteOnBlue);
+  put(13, 27, banner.closingAdviceSecond, whiteOnBlue);
   put(15, 15, banner.arrowLine, whiteOnBlue);
   move(22, 0);
 }

@@ -38,7 +38,7 @@ enum class Place : std::uint32_t {
   centerLine = 0x0C02'0001,
   frameTop = 0x0C02'0002,
   frameBottom = 0x0C02'0003,
-  centringCount = 0x0C02'0004,
+  blanksBefore = 0x0C02'0004,
   // menu
   readEntry = 0x0C03'0001,
   entryLeader = 0x0C03'0002,

@@ -31,7 +31,7 @@ TEST(FatalError, ReportLineNamesMessageModuleAndPlace) {
 
 TEST(FatalError, PlacesAreDistinctForEveryOperation) {
   const Place places[] = {Place::memory,         Place::setColors,  Place::locate,          Place::centerLine,
-                          Place::frameTop,       Place::frameBottom, Place::centringCount,  Place::readEntry,
+                          Place::frameTop,       Place::frameBottom, Place::blanksBefore,  Place::readEntry,
                           Place::entryLeader,    Place::changeDirectory, Place::commandTail, Place::startInterpreter};
   for (std::size_t i = 0; i < std::size(places); ++i)
     for (std::size_t j = i + 1; j < std::size(places); ++j) EXPECT_NE(placeText(places[i]), placeText(places[j]));

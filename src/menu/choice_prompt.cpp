@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "menu/screen_colors.h"
 #include "text/line_builders.h"
 
 namespace svmenu {
@@ -30,12 +31,12 @@ bool isChoiceKey(std::string_view key) {
 std::int16_t readChoice(Console& console) {
   for (;;) {
     console.locate(promptRow, centerColumn(promptText, promptCentre));
-    console.setColors(0, 7);
+    setColors(console, reverseTextColors);
     console.write(promptText);
     console.locate(promptRow, console.cursorColumn() + 1);
-    console.setColors(23, 1);
+    setColors(console, promptMarkerColors);
     console.write(marker);
-    console.setColors(7, 1);
+    setColors(console, menuTextColors);
     const int restColumn = console.cursorColumn();
     console.write(" ");
     console.locate(promptRow, restColumn);

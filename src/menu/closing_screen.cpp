@@ -21,10 +21,10 @@ void drawClosingScreen(Console& console, const BannerLines& banner) {
   console.locate(8, 1);
   console.writeLine(centerLine(frameTop(60, 0)));
   console.writeLine("");
-  console.writeLine(centerLine(banner.line2));
-  console.writeLine(centerLine(banner.line1));
-  console.writeLine(centerLine(" " + banner.line4));
-  console.writeLine(centerLine(banner.line5));
+  console.writeLine(centerLine(banner.title));
+  console.writeLine(centerLine(banner.closingNotice));
+  console.writeLine(centerLine(" " + banner.closingAdviceFirst));
+  console.writeLine(centerLine(banner.closingAdviceSecond));
   console.writeLine("");
   console.writeLine(centerLine(banner.arrowLine));
   console.writeLine("");

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "base/fatal_error.h"
+#include "menu/screen_colors.h"
 #include "text/line_builders.h"
 
 namespace svmenu {
@@ -40,31 +41,31 @@ void drawMainMenu(Console& console, MenuEntries& entries, const BannerLines& ban
   // Header band: rows 3 and 4 white from column 10 to 69, the title on row
   // 3, the line saying what the menu is for on row 4.
   console.clearScreen();
-  console.setColors(0, 7);
+  setColors(console, reverseTextColors);
   const std::string bandBlanks(bandWidth, ' ');
   console.locate(3, 10);
   console.write(bandBlanks);
   console.locate(4, 10);
   console.writeLine(bandBlanks);
-  const std::string title = " " + banner.line2 + " ";
-  console.locate(3, centerColumn(title, centre));
-  console.write(title);
+  const std::string paddedTitle = " " + banner.title + " ";
+  console.locate(3, centerColumn(paddedTitle, centre));
+  console.write(paddedTitle);
   console.locate(4, 1);
-  console.writeLine(centerLine(banner.line3));
+  console.writeLine(centerLine(banner.menuSubtitle));
   // centerLine's blanks painted columns 1 to 9 white; make them blue again.
   console.locate(4, 1);
-  console.setColors(7, 1);
+  setColors(console, menuTextColors);
   console.writeLine(std::string(9, ' '));
 
   // Frame top.
-  console.setColors(0, 7);
+  setColors(console, reverseTextColors);
   const std::int16_t leftColumn = centerColumn(bandBlanks, centre);
   console.locate(6, leftColumn);
   console.write(frameTop(bandWidth, 2));
   const std::int16_t rightColumn = console.cursorColumn();
 
   // Entries, up to and including the first whose line holds "End".
-  console.setColors(7, 1);
+  setColors(console, menuTextColors);
   int entryRow = firstEntryRow;
   for (int number = 1; number <= maxEntries; ++number) {
     const std::string line = entryLine(number, entries.readEntry());
@@ -73,9 +74,9 @@ void drawMainMenu(Console& console, MenuEntries& entries, const BannerLines& ban
     // The last of the leading blanks, just left of the number's blank.
     console.locate(entryRow, console.cursorColumn() - 53);
     if (marks[static_cast<std::size_t>(number - 1)] == 1) {
-      console.setColors(7, 4);
+      setColors(console, checkMarkColors);
       console.writeLine(std::string_view(&checkMark, 1));
-      console.setColors(7, 1);
+      setColors(console, menuTextColors);
     }
     console.writeLine("");
     entryRow += 2;
@@ -83,7 +84,7 @@ void drawMainMenu(Console& console, MenuEntries& entries, const BannerLines& ban
   }
 
   // Frame sides, then the bottom edge over the sides' last row.
-  console.setColors(0, 7);
+  setColors(console, reverseTextColors);
   const std::string_view bar(&verticalBar, 1);
   for (int row = 7; row <= 19; ++row) {
     console.locate(row, leftColumn);

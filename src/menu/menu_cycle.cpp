@@ -5,6 +5,7 @@
 #include "menu/choice_prompt.h"
 #include "menu/closing_screen.h"
 #include "menu/main_menu_screen.h"
+#include "menu/screen_colors.h"
 #include "text/banner_lines.h"
 
 namespace svmenu {
@@ -19,7 +20,7 @@ void MenuCycle::run() {
 void MenuCycle::pass() {
   console_.clearScreen();  // start-up colours in the first pass, 7 on 1 later
   entries_.restartEntries();
-  console_.setColors(7, 1);
+  setColors(console_, menuTextColors);
   const BannerLines banner = buildBannerLines();
   drawMainMenu(console_, entries_, banner, doneMarks_);
   const std::int16_t choice = readChoice(console_);

@@ -178,10 +178,10 @@ TEST(MenuCycle, EveryPassShowsTheSameBannerLines) {
   ASSERT_EQ(screens.size(), 3u);
   const BannerLines banner = buildBannerLines();
   for (const Screen& s : screens) {
-    EXPECT_EQ(s.rowText(3).substr(27, 24), banner.line2);
-    EXPECT_EQ(s.rowText(4).substr(15, 50), banner.line3);
+    EXPECT_EQ(s.rowText(3).substr(27, 24), banner.title);
+    EXPECT_EQ(s.rowText(4).substr(15, 50), banner.menuSubtitle);
   }
-  // The closing screen of the third pass: line1, line4, line5 and arrowLine.
+  // The closing screen of the third pass: the notice, the two advice lines and arrowLine.
   const auto differences = screenDifferences(run.console.screen(), closingGlyphs, uniformColours('b'));
   EXPECT_TRUE(differences.empty()) << describe(differences);
 }

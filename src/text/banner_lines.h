@@ -8,18 +8,19 @@
 namespace svmenu {
 
 struct BannerLines {
-  std::string line1;      // 30 characters
-  std::string line2;      // 24
-  std::string line3;      // 50
-  std::string line4;      // 27
-  std::string line5;      // 28
-  std::string arrowLine;  // 51: "==", 16, blank, line6 (43), blank, 17, "=="
+  std::string closingNotice;        // 30 characters; closing screen, below the title
+  std::string title;                // 24; main menu header band and closing screen
+  std::string menuSubtitle;         // 50; main menu header band, below the title
+  std::string closingAdviceFirst;   // 27; closing screen, shown behind one blank
+  std::string closingAdviceSecond;  // 28; closing screen, below closingAdviceFirst
+  std::string arrowLine;            // 51: "==", 16, blank, the arrow text (43), blank, 17, "=="
 };
 
-// line1 to line5 and arrowLine, descrambled from their stored forms.
+// Every line of BannerLines, descrambled from its stored form.
 BannerLines buildBannerLines();
 
-// The stored (scrambled) forms of line1 to line6, in that order.
+// The stored (scrambled) forms of closingNotice, title, menuSubtitle,
+// closingAdviceFirst, closingAdviceSecond and the arrow text, in that order.
 std::array<std::string_view, 6> storedBannerLines();
 
 }  // namespace svmenu

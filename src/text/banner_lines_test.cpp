@@ -16,19 +16,19 @@ namespace {
 
 // What the operator reads.
 constexpr std::array<std::string_view, 6> displayLines = {
-    "The backup menu is now closed.",                      // line1, closing screen
-    "Backup Menu for SAVANTOR",                            // line2, title on both screens
-    "Press the number of a job to back up or restore C:",  // line3, main menu
-    "Keep your backup disks safe",                         // line4, closing screen
-    "and label them with the date",                        // line5, closing screen
-    "Start this menu again for your next backup.",         // line6, between the arrows
+    "The backup menu is now closed.",                      // closingNotice
+    "Backup Menu for SAVANTOR",                            // title, on both screens
+    "Press the number of a job to back up or restore C:",  // menuSubtitle, main menu
+    "Keep your backup disks safe",                         // closingAdviceFirst
+    "and label them with the date",                        // closingAdviceSecond
+    "Start this menu again for your next backup.",         // the arrow text, between the arrows
 };
 constexpr std::array<std::size_t, 6> lengths = {30, 24, 50, 27, 28, 43};
 
 TEST(BannerLines, StoredFormsGiveTheDisplayLines) {
   const auto stored = storedBannerLines();
   for (std::size_t i = 0; i < stored.size(); ++i) {
-    SCOPED_TRACE("line" + std::to_string(i + 1));
+    SCOPED_TRACE("stored form " + std::to_string(i + 1));
     EXPECT_EQ(displayLines[i].size(), lengths[i]);
     EXPECT_EQ(stored[i].size(), lengths[i]);
     EXPECT_EQ(descramble(stored[i]), displayLines[i]);
@@ -37,15 +37,15 @@ TEST(BannerLines, StoredFormsGiveTheDisplayLines) {
 
 TEST(BannerLines, BuildGivesEveryLineAtItsLength) {
   const BannerLines lines = buildBannerLines();
-  EXPECT_EQ(lines.line1, displayLines[0]);
-  EXPECT_EQ(lines.line2, displayLines[1]);
-  EXPECT_EQ(lines.line3, displayLines[2]);
-  EXPECT_EQ(lines.line4, displayLines[3]);
-  EXPECT_EQ(lines.line5, displayLines[4]);
+  EXPECT_EQ(lines.closingNotice, displayLines[0]);
+  EXPECT_EQ(lines.title, displayLines[1]);
+  EXPECT_EQ(lines.menuSubtitle, displayLines[2]);
+  EXPECT_EQ(lines.closingAdviceFirst, displayLines[3]);
+  EXPECT_EQ(lines.closingAdviceSecond, displayLines[4]);
   EXPECT_EQ(lines.arrowLine.size(), 51u);
 }
 
-TEST(BannerLines, ArrowLineHoldsLine6BetweenFixedEnds) {
+TEST(BannerLines, ArrowLineHoldsTheArrowTextBetweenFixedEnds) {
   const std::string arrow = buildBannerLines().arrowLine;
   ASSERT_EQ(arrow.size(), 51u);
   EXPECT_EQ(arrow.substr(0, 4), "==\x10 ");
@@ -56,11 +56,11 @@ TEST(BannerLines, ArrowLineHoldsLine6BetweenFixedEnds) {
 TEST(BannerLines, TwoBuildsAreIdentical) {
   const BannerLines first = buildBannerLines();
   const BannerLines second = buildBannerLines();
-  EXPECT_EQ(first.line1, second.line1);
-  EXPECT_EQ(first.line2, second.line2);
-  EXPECT_EQ(first.line3, second.line3);
-  EXPECT_EQ(first.line4, second.line4);
-  EXPECT_EQ(first.line5, second.line5);
+  EXPECT_EQ(first.closingNotice, second.closingNotice);
+  EXPECT_EQ(first.title, second.title);
+  EXPECT_EQ(first.menuSubtitle, second.menuSubtitle);
+  EXPECT_EQ(first.closingAdviceFirst, second.closingAdviceFirst);
+  EXPECT_EQ(first.closingAdviceSecond, second.closingAdviceSecond);
   EXPECT_EQ(first.arrowLine, second.arrowLine);
 }
 

@@ -30,9 +30,9 @@ std::string frameEdge(std::int16_t width, std::int16_t inset, char left, char ri
 
 }  // namespace
 
-std::int16_t centringCount(std::size_t length, double centre) {
+std::int16_t blanksBefore(std::size_t length, double centre) {
   if (length > static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max()))
-    throw FatalError(ErrorMessage::illegalFunctionCall, Place::centringCount);
+    throw FatalError(ErrorMessage::illegalFunctionCall, Place::blanksBefore);
   // Worked in halves so that no floating-point rounding mode is involved:
   // twice = 2x = 2 * centre - length, exact for every centre on a half column.
   const long twice = std::lround(centre * 2.0) - static_cast<long>(length);
@@ -43,19 +43,19 @@ std::int16_t centringCount(std::size_t length, double centre) {
     const long below = (twice - 1) / 2;  // exact: twice - 1 is even
     count = (below % 2 == 0) ? below : below + 1;
   }
-  if (!fitsInt16(count)) throw FatalError(ErrorMessage::illegalFunctionCall, Place::centringCount);
+  if (!fitsInt16(count)) throw FatalError(ErrorMessage::illegalFunctionCall, Place::blanksBefore);
   return static_cast<std::int16_t>(count);
 }
 
 std::string centerLine(std::string_view text) {
-  const std::int16_t count = centringCount(text.size(), 40.0);
-  if (count < 0) throw FatalError(ErrorMessage::illegalFunctionCall, Place::centerLine);
-  std::string line(static_cast<std::size_t>(count), ' ');
+  const std::int16_t blanks = blanksBefore(text.size(), 40.0);
+  if (blanks < 0) throw FatalError(ErrorMessage::illegalFunctionCall, Place::centerLine);
+  std::string line(static_cast<std::size_t>(blanks), ' ');
   line.append(text);
   return line;
 }
 
-std::int16_t centerColumn(std::string_view text, double centre) { return centringCount(text.size(), centre); }
+std::int16_t centerColumn(std::string_view text, double centre) { return blanksBefore(text.size(), centre); }
 
 std::string frameTop(std::int16_t width, std::int16_t inset) {
   return frameEdge(width, inset, topLeft, topRight, Place::frameTop);

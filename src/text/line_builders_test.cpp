@@ -28,7 +28,7 @@ TEST(Centring, WorkedValuesForCenterColumnAndCenterLine) {
   for (const auto& c : cases) {
     SCOPED_TRACE("length " + std::to_string(c.length) + " on centre " + std::to_string(c.centre));
     const std::string text(static_cast<std::size_t>(c.length), 'x');
-    EXPECT_EQ(centringCount(text.size(), c.centre), c.count);
+    EXPECT_EQ(blanksBefore(text.size(), c.centre), c.count);
     EXPECT_EQ(centerColumn(text, c.centre), c.count);
     if (c.centre != 40) continue;
     if (c.count >= 0) {
@@ -43,8 +43,8 @@ TEST(Centring, WorkedValuesForCenterColumnAndCenterLine) {
   }
 }
 
-TEST(CentringCount, LengthBeyondSixteenBitsFails) {
-  EXPECT_TRUE(failsWith([] { centringCount(40000, 40.0); }, ErrorMessage::illegalFunctionCall, Place::centringCount));
+TEST(BlanksBefore, LengthBeyondSixteenBitsFails) {
+  EXPECT_TRUE(failsWith([] { blanksBefore(40000, 40.0); }, ErrorMessage::illegalFunctionCall, Place::blanksBefore));
 }
 
 TEST(FrameEdges, CornersAroundARunOfDoubleLines) {

@@ -77,8 +77,8 @@ TEST_F(ClosingScreen, ArrowLineStandsBehindFourteenBlanks) {
 TEST_F(ClosingScreen, Line4EndsInTheColumnOfLine5) {
   draw();
   const BannerLines banner = buildBannerLines();
-  EXPECT_EQ(screen().rowText(12).substr(26, 28), " " + banner.line4);  // columns 27 to 54
-  EXPECT_EQ(screen().rowText(13).substr(26, 28), banner.line5);        // columns 27 to 54
+  EXPECT_EQ(screen().rowText(12).substr(26, 28), " " + banner.closingAdviceFirst);  // columns 27 to 54
+  EXPECT_EQ(screen().rowText(13).substr(26, 28), banner.closingAdviceSecond);        // columns 27 to 54
   EXPECT_EQ(screen().cell(12, 55).glyph, ' ');
   EXPECT_EQ(screen().cell(13, 55).glyph, ' ');
 }
