@@ -1,0 +1,65 @@
+#include "console/pc_keys.h"
+
+namespace svmenu {
+
+namespace {
+
+struct PcCodes {
+  Named key;
+  PcKey plain, shifted, withCtrl, withAlt;
+};
+
+// What each named key gives on the PC (enhanced keyboard), alone and with
+// Shift, Ctrl or Alt.
+constexpr PcCodes pcCodes[] = {
+    //  key               alone      Shift      Ctrl       Alt
+    {Named::f1,        ext(59),   ext(84),   ext(94),   ext(104)},
+    {Named::f2,        ext(60),   ext(85),   ext(95),   ext(105)},
+    {Named::f3,        ext(61),   ext(86),   ext(96),   ext(106)},
+    {Named::f4,        ext(62),   ext(87),   ext(97),   ext(107)},
+    {Named::f5,        ext(63),   ext(88),   ext(98),   ext(108)},
+    {Named::f6,        ext(64),   ext(89),   ext(99),   ext(109)},
+    {Named::f7,        ext(65),   ext(90),   ext(100),  ext(110)},
+    {Named::f8,        ext(66),   ext(91),   ext(101),  ext(111)},
+    {Named::f9,        ext(67),   ext(92),   ext(102),  ext(112)},
+    {Named::f10,       ext(68),   ext(93),   ext(103),  ext(113)},
+    {Named::f11,       ext(133),  ext(135),  ext(137),  ext(139)},
+    {Named::f12,       ext(134),  ext(136),  ext(138),  ext(140)},
+    // The grey cursor and editing keys: Shift does not change them.
+    {Named::up,        ext(72),   ext(72),   ext(141),  ext(152)},
+    {Named::down,      ext(80),   ext(80),   ext(145),  ext(160)},
+    {Named::right,     ext(77),   ext(77),   ext(116),  ext(157)},
+    {Named::left,      ext(75),   ext(75),   ext(115),  ext(155)},
+    {Named::home,      ext(71),   ext(71),   ext(119),  ext(151)},
+    {Named::end,       ext(79),   ext(79),   ext(117),  ext(159)},
+    {Named::pageUp,    ext(73),   ext(73),   ext(132),  ext(153)},
+    {Named::pageDown,  ext(81),   ext(81),   ext(118),  ext(161)},
+    {Named::insert,    ext(82),   ext(82),   ext(146),  ext(162)},
+    {Named::del,       ext(83),   ext(83),   ext(147),  ext(163)},
+    // Keypad 5 with NumLock off; Alt with a keypad digit has no code.
+    {Named::centre,    ext(76),   ext(76),   ext(143),  ext(0)},
+    {Named::tab,       chr('\t'), ext(15),   ext(148),  ext(165)},
+    // The keypad's operator keys and Enter give their characters.
+    {Named::padEnter,  chr('\r'), chr('\r'), chr('\n'), ext(166)},
+    {Named::padStar,   chr('*'),  chr('*'),  ext(150),  ext(55)},
+    {Named::padPlus,   chr('+'),  chr('+'),  ext(144),  ext(78)},
+    {Named::padMinus,  chr('-'),  chr('-'),  ext(142),  ext(74)},
+    {Named::padSlash,  chr('/'),  chr('/'),  ext(149),  ext(164)},
+    {Named::padComma,  chr(','),  chr(','),  ext(0),    ext(0)},
+    {Named::padEquals, chr('='),  chr('='),  ext(0),    ext(0)},
+};
+
+}  // namespace
+
+PcKey pcKey(Named key, Modifiers modifiers) {
+  for (const PcCodes& codes : pcCodes) {
+    if (codes.key != key) continue;
+    if (modifiers & alt) return codes.withAlt;
+    if (modifiers & ctrl) return codes.withCtrl;
+    if (modifiers & shift) return codes.shifted;
+    return codes.plain;
+  }
+  return ext(0);
+}
+
+}  // namespace svmenu
