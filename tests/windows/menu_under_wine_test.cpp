@@ -198,6 +198,24 @@ TEST_F(MenuUnderWine, ClosingScreenStaysInViewAndTheExitStatusIsZero) {
   EXPECT_TRUE(session->cursorVisible());
 }
 
+TEST_F(MenuUnderWine, ASmallWindowShowsTheNoticeInsteadOfThePicture) {
+  installTool();
+  PtyOptions options;
+  options.rows = 20;
+  options.columns = 60;
+  session = std::make_unique<PtySession>(std::vector<std::string>{SVMENU_WINE, SVMENU_WINDOWS_EXE}, options);
+  ASSERT_TRUE(session->waitForText(1, "Please enlarge the terminal to 80 x 25 (it is 60 x 20).", wineTimeout))
+      << session->screenText();
+  ASSERT_TRUE(session->waitUntilQuiet(300ms, wineTimeout));
+  for (int row = 2; row <= 20; ++row) EXPECT_EQ(session->rowText(row), std::string(60, ' ')) << row;
+  // The menu's return once the window is large enough cannot be shown under
+  // wine: wine 8's console keeps the size the terminal had at the start
+  // (a resize and SIGWINCH change neither its buffer nor its window, and no
+  // size event comes).
+  session->send("5");
+  EXPECT_EQ(session->waitForExit(wineTimeout), 0);
+}
+
 TEST_F(MenuUnderWine, AMissingToolDirectoryEndsWithTheFatalReportAndStatusOne) {
   // No C:\SAVANTOR.
   start();
