@@ -4,7 +4,7 @@ TEST_BUILD    ?= build-test
 PACKAGE_BUILD ?= build-package
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all demo test bench install package clean
+.PHONY: all demo test bench install package clean windows test-windows
 
 all:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -23,6 +23,21 @@ bench:
 	cmake --build build-bench -j $(JOBS)
 	@if [ -x build-bench/bench/svmenu_bench ]; then build-bench/bench/svmenu_bench; else echo "no benchmark built"; fi
 
+# svmenu.exe for the Windows console, cross-built with mingw-w64.
+WINDOWS_BUILD   ?= build-windows
+WINE_TEST_BUILD ?= build-wine-test
+windows:
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target svmenu
+
+# The Windows tests under wine: the cross-built tests through CTest, then
+# svmenu.exe end to end in a pseudo-terminal, all in one wine session.
+test-windows: windows
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	cmake -S . -B $(WINE_TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSVMENU_WINDOWS_EXE=$(abspath $(WINDOWS_BUILD))/svmenu.exe
+	cmake --build $(WINE_TEST_BUILD) -j $(JOBS) --target wine_tests
+	scripts/wine-session.sh sh -c 'cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS) && cd $(abspath $(WINE_TEST_BUILD)) && ctest --output-on-failure -L wine'
+
 # make install PREFIX=/opt/svmenu (default: CMake's, /usr/local)
 install: all
 	cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
@@ -35,5 +50,5 @@ package:
 	cmake --build $(PACKAGE_BUILD) --target package
 
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) $(PACKAGE_BUILD) build-bench
+	rm -rf $(BUILD) $(TEST_BUILD) $(PACKAGE_BUILD) build-bench $(WINDOWS_BUILD) $(WINE_TEST_BUILD)
 	rm -f svmenu_*.deb svmenu_*.tar.gz

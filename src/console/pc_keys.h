@@ -1,7 +1,9 @@
 #pragma once
 // Keys as the PC's keyboard gives them: an ordinary character, or an extended
-// key (code 0, then a scan code). The key decoder and the table of a
-// terminal's own key strings both name keys this way.
+// key (code 0, then a scan code). One table for every way a key reaches the
+// program: the terminal's escape sequences and key strings (ansi/) and the
+// Windows console's key events (windows/) name the key and its modifiers and
+// take the PC's code from here.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,6 +15,7 @@ namespace svmenu {
 struct PcKey {
   char character = 0;
   std::uint8_t scan = 0;
+  friend bool operator==(const PcKey&, const PcKey&) = default;
 };
 constexpr PcKey ext(int scan) { return {0, static_cast<std::uint8_t>(scan)}; }
 constexpr PcKey chr(char character) { return {character, 0}; }

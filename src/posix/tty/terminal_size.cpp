@@ -2,10 +2,10 @@
 
 #include <sys/ioctl.h>
 
-#include <sstream>
 #include <vector>
 
 #include "ansi/control_sequences.h"
+#include "console/enlarge_notice.h"
 #include "console/screen.h"
 
 namespace svmenu {
@@ -19,21 +19,7 @@ std::optional<TerminalSize> terminalSize(int fd) {
 bool holdsScreen(TerminalSize size) { return size.rows >= screenRows && size.columns >= screenColumns; }
 
 std::string enlargeNotice(TerminalSize size) {
-  const std::string text = "Please enlarge the terminal to 80 x 25 (it is " + std::to_string(size.columns) +
-                           " x " + std::to_string(size.rows) + ").";
-  // Words wrapped to the width, each line placed by itself: the terminal's
-  // own wrap is not relied on.
-  std::vector<std::string> lines;
-  std::istringstream words(text);
-  std::string word;
-  const auto width = static_cast<std::size_t>(size.columns);
-  while (words >> word) {
-    if (word.size() > width) word.resize(width);
-    if (!lines.empty() && lines.back().size() + 1 + word.size() <= width)
-      lines.back() += " " + word;
-    else
-      lines.push_back(word);
-  }
+  const std::vector<std::string> lines = enlargeNoticeLines(size.rows, size.columns);
   std::string out(defaultRendition);
   appendCursorPosition(out, 1, 1);
   out += eraseDisplay;

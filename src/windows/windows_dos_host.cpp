@@ -1,0 +1,112 @@
+#include "windows/windows_dos_host.h"
+
+#include <windows.h>
+
+#include <string>
+
+#include "console/cp437.h"
+#include "base/fatal_error.h"
+#include "dos/command_tail.h"
+#include "windows/windows_handle.h"
+
+namespace svmenu {
+
+namespace {
+
+// A DOS text (code page 437) as UTF-16: ASCII as it is, the upper half as the
+// characters the PC shows for it.
+std::wstring wideFromDos(std::string_view text) {
+  std::wstring wide;
+  for (const char c : text) {
+    const auto code = static_cast<std::uint8_t>(c);
+    const char32_t character = code < 0x80 ? code : cp437ToUnicode(code);
+    wide.push_back(static_cast<wchar_t>(character));  // code page 437 lies in the BMP
+  }
+  return wide;
+}
+
+std::wstring environmentValueW(const wchar_t* name) {
+  std::wstring value(256, L'\0');
+  for (;;) {
+    const DWORD length = ::GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
+    if (length == 0) return {};
+    if (length < value.size()) {
+      value.resize(length);
+      return value;
+    }
+    value.resize(length);  // the size needed, the terminating zero counted
+  }
+}
+
+std::wstring systemInterpreter() {
+  std::wstring directory(MAX_PATH, L'\0');
+  UINT length = ::GetSystemDirectoryW(directory.data(), static_cast<UINT>(directory.size()));
+  if (length >= directory.size()) {
+    directory.resize(length);
+    length = ::GetSystemDirectoryW(directory.data(), static_cast<UINT>(directory.size()));
+  }
+  if (length == 0) return L"cmd.exe";
+  directory.resize(length);
+  return directory + L"\\cmd.exe";
+}
+
+}  // namespace
+
+std::wstring windowsCommandInterpreter() {
+  std::wstring comspec = environmentValueW(L"COMSPEC");
+  return comspec.empty() ? systemInterpreter() : comspec;
+}
+
+std::wstring interpreterCommandLine(const std::wstring& interpreter, std::string_view command) {
+  return L"\"" + interpreter + L"\" /C " + wideFromDos(command);
+}
+
+ErrorMessage changeDirectoryMessage(unsigned long error) {
+  switch (error) {
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: return ErrorMessage::pathFileAccessError;
+    default: return ErrorMessage::pathNotFound;
+  }
+}
+
+ErrorMessage startFailureMessage(unsigned long error) {
+  switch (error) {
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+    case ERROR_NO_SYSTEM_RESOURCES:
+    case ERROR_COMMITMENT_LIMIT: return ErrorMessage::outOfMemory;
+    default: return ErrorMessage::illegalFunctionCall;
+  }
+}
+
+void WindowsDosHost::changeDirectory(std::string_view dosPath) {
+  const std::wstring path = wideFromDos(dosPath);
+  if (!::SetCurrentDirectoryW(path.c_str()))
+    throw FatalError(changeDirectoryMessage(::GetLastError()), Place::changeDirectory);
+}
+
+int WindowsDosHost::runCommand(Console& console, std::string_view command) {
+  requireCommandFits(command);
+  const std::wstring interpreter = windowsCommandInterpreter();
+  std::wstring commandLine = interpreterCommandLine(interpreter, command);
+
+  auto lent = console.lendToChild();
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started{};
+  // The application name is given too, so that the interpreter is the file
+  // COMSPEC names and never one found by searching.
+  if (!::CreateProcessW(interpreter.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                        &startup, &started)) {
+    throw FatalError(startFailureMessage(::GetLastError()), Place::startInterpreter);
+  }
+  const WindowsHandle process(started.hProcess);
+  const WindowsHandle thread(started.hThread);
+  ::WaitForSingleObject(process.get(), INFINITE);
+  DWORD status = 0;
+  if (!::GetExitCodeProcess(process.get(), &status)) status = 0;
+  return static_cast<int>(status);
+}
+
+}  // namespace svmenu

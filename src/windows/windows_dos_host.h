@@ -1,0 +1,37 @@
+#pragma once
+// The DOS services on a Windows host, which has a real drive C: and a
+// command interpreter of its own.
+//
+// - changeDirectory gives the DOS path to SetCurrentDirectoryW unchanged;
+//   Windows keeps the current directory of each drive, as DOS does.
+// - runCommand starts "%COMSPEC%" /C COMMAND (the system's cmd.exe when
+//   COMSPEC is unset or empty) in the current directory, with the console,
+//   the standard handles and the environment inherited, and waits for it.
+#include <string>
+#include <string_view>
+
+#include "dos/dos_host.h"
+
+namespace svmenu {
+
+// The interpreter's path: the value of COMSPEC (Windows names are not
+// case-sensitive, so ComSpec is the same entry), else the system directory's
+// cmd.exe.
+std::wstring windowsCommandInterpreter();
+
+// The command line CreateProcessW is given: the interpreter in quotes, "/C"
+// and the command unchanged.
+std::wstring interpreterCommandLine(const std::wstring& interpreter, std::string_view command);
+
+// The DOS message for a Windows error code: changing directory and starting
+// the interpreter map their failures differently.
+ErrorMessage changeDirectoryMessage(unsigned long error);
+ErrorMessage startFailureMessage(unsigned long error);
+
+class WindowsDosHost final : public DosHost {
+public:
+  void changeDirectory(std::string_view dosPath) override;
+  int runCommand(Console& console, std::string_view command) override;
+};
+
+}  // namespace svmenu

@@ -1,0 +1,240 @@
+// svmenu.exe as a user of the Windows console sees it, shown here through
+// wine: the program runs under wine in a pseudo-terminal, wine's console turns
+// the console's cells into terminal output, and a real terminal emulator
+// shows what came. The screens are compared with the same pictures as on
+// POSIX, cell by cell.
+//
+// The jobs run through wine's own cmd.exe in C:\SAVANTOR of the wine prefix
+// (WINEPREFIX, set up by scripts/wine-session.sh), where each test puts the
+// tool's files and takes them away again; the tests share that directory, so
+// they run one at a time.
+//
+// What wine does not show as Windows would is named where a test leaves it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "console/cp437.h"
+#include "support/pty_session.h"
+#include "support/screen_fixtures.h"
+#include "support/screen_picture.h"
+
+namespace svmenu::testing {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+// Wine starts a program in a second or two; a job through cmd.exe takes
+// about as long again.
+constexpr std::chrono::milliseconds wineTimeout{30'000};
+
+// Row 22 as the prompt leaves it. The console cannot blink: the marker keeps
+// its colour, white on blue, without the blink the POSIX terminal shows.
+const std::string promptGlyphs =
+    std::string(21, ' ') + " Please choose only from 1 to 5 " + " >" + std::string(25, ' ');
+const std::string promptColours = std::string(21, 'b') + std::string(32, 'w') + "bb" + std::string(25, 'b');
+
+Screen menuWithPrompt(std::string_view glyphs, std::string_view colours) {
+  return screenFromPictures(withRow(glyphs, 22, promptGlyphs), withRow(colours, 22, promptColours), {22, 56});
+}
+
+// The cells that differ from the model, as differences() in
+// emulated_terminal.h reports them, with one thing of wine's own: its console
+// writes the console's default colours, light grey (7) on black (0), as the
+// terminal's default colours (SGR 0), which the emulator reports as -1. A -1
+// is taken as that colour and nothing else.
+std::string wineDifferences(const PtySession& session, const Screen& model) {
+  std::string report;
+  session.inspect([&](const EmulatedTerminal& terminal) {
+    for (int r = 1; r <= screenRows; ++r) {
+      for (int c = 1; c <= screenColumns; ++c) {
+        TerminalCell got = terminal.cell(r, c);
+        if (got.foreground == -1) got.foreground = ansiIndexOf(7);
+        if (got.background == -1) got.background = ansiIndexOf(0);
+        const Cell& want = model.cell(r, c);
+        char32_t wantChar = cp437ToUnicode(want.glyph);
+        if (wantChar == U'\u00A0') wantChar = U' ';
+        const char32_t gotChar = got.character == U'\u00A0' ? U' ' : got.character;
+        const int wantFg = ansiIndexOf(foregroundOf(want.attribute));
+        const int wantBg = ansiIndexOf(backgroundOf(want.attribute));
+        if (gotChar != wantChar || got.foreground != wantFg || got.background != wantBg || got.blink) {
+          report += "row " + std::to_string(r) + " col " + std::to_string(c) + ": shows U+" +
+                    std::to_string(static_cast<unsigned>(gotChar)) + " fg " + std::to_string(got.foreground) +
+                    " bg " + std::to_string(got.background) + (got.blink ? " blink" : "") + ", model U+" +
+                    std::to_string(static_cast<unsigned>(wantChar)) + " fg " + std::to_string(wantFg) + " bg " +
+                    std::to_string(wantBg) + "\n";
+        }
+      }
+    }
+  });
+  return report;
+}
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+void writeFile(const fs::path& path, std::string_view text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+class MenuUnderWine : public ::testing::Test {
+protected:
+  void SetUp() override {
+    const char* prefix = std::getenv("WINEPREFIX");
+    if (prefix == nullptr || *prefix == '\0') GTEST_SKIP() << "no WINEPREFIX: run through scripts/wine-session.sh";
+    tool = fs::path(prefix) / "drive_c" / "SAVANTOR";
+    fs::remove_all(tool);
+  }
+  void TearDown() override {
+    session.reset();
+    if (!tool.empty()) fs::remove_all(tool);
+  }
+
+  // The tool's directory with its setup files and a BACKUP.BAT and
+  // RESTORE.BAT that note each run in RUNS.TXT.
+  void installTool() {
+    fs::create_directories(tool);
+    for (const char* name : {"FULL", "DAILY", "INCR", "RESTORE"}) writeFile(tool / (std::string(name) + ".SV"), name);
+    writeFile(tool / "BACKUP.BAT", "@echo off\r\necho backup>>RUNS.TXT\r\n");
+    writeFile(tool / "RESTORE.BAT", "@echo off\r\necho restore>>RUNS.TXT\r\n");
+  }
+
+  void start() {
+    session = std::make_unique<PtySession>(std::vector<std::string>{SVMENU_WINE, SVMENU_WINDOWS_EXE}, PtyOptions{});
+  }
+
+  void waitForPrompt() {
+    ASSERT_TRUE(session->waitUntil(
+        [&](const EmulatedTerminal& t) {
+          return t.rowText(22).find("Please choose only from 1 to 5") != std::string::npos &&
+                 t.rowText(9).find("FULL Backup") != std::string::npos;
+        },
+        wineTimeout))
+        << session->screenText();
+    ASSERT_TRUE(session->waitUntilQuiet(300ms, wineTimeout));
+  }
+
+  // Waits until RUNS.TXT holds `runs` lines and the menu is back.
+  void waitForRuns(int runs) {
+    const auto count = [&] {
+      const std::string log = readFile(tool / "RUNS.TXT");
+      return static_cast<int>(std::count(log.begin(), log.end(), '\n'));
+    };
+    ASSERT_TRUE(session->waitUntil([&](const EmulatedTerminal&) { return count() >= runs; }, wineTimeout))
+        << session->screenText();
+    waitForPrompt();
+  }
+
+  fs::path tool;
+  std::unique_ptr<PtySession> session;
+};
+
+TEST_F(MenuUnderWine, MainMenuWithItsPromptIsExactInEveryCell) {
+  installTool();
+  start();
+  waitForPrompt();
+  EXPECT_EQ(wineDifferences(*session, menuWithPrompt(unmarkedGlyphs, unmarkedColours)), "") << session->screenText();
+  EXPECT_FALSE(session->cursorVisible());
+  // Where the hidden cursor rests (row 22, column 56 on POSIX) cannot be
+  // shown under wine: its console sends the position of a hidden cursor to
+  // the terminal only when the cursor is shown again. The closing screen's
+  // test checks the position the program leaves.
+}
+
+TEST_F(MenuUnderWine, JobsOneAndThreeRunThroughCmdAndMarkTheirEntries) {
+  installTool();
+  start();
+  waitForPrompt();
+  session->send("1");
+  waitForRuns(1);
+  EXPECT_EQ(readFile(tool / "STARTUP.SV"), "FULL");
+  session->send("3");
+  waitForRuns(2);
+  EXPECT_EQ(readFile(tool / "STARTUP.SV"), "INCR");
+  EXPECT_EQ(readFile(tool / "RUNS.TXT"), "backup\r\nbackup\r\n");
+  // The two bells after each job cannot be shown under wine: its console
+  // sounds character 7 itself and sends nothing to the terminal.
+  EXPECT_EQ(wineDifferences(*session, menuWithPrompt(markedGlyphs, markedColours)), "") << session->screenText();
+}
+
+TEST_F(MenuUnderWine, FunctionKeysAltWithADigitAndArrowsStartNothing) {
+  installTool();
+  start();
+  waitForPrompt();
+  // F5, Alt+1, Alt+5, the four arrows, then Esc; each an extended key (or
+  // Esc), none of them a choice.
+  for (const char* key : {"\x1b[15~", "\x1b" "1", "\x1b" "5", "\x1b[A", "\x1b[B", "\x1b[C", "\x1b[D"}) {
+    session->send(key);
+    ASSERT_TRUE(session->waitUntilQuiet(300ms, wineTimeout));
+  }
+  EXPECT_FALSE(fs::exists(tool / "RUNS.TXT"));
+  EXPECT_FALSE(fs::exists(tool / "STARTUP.SV"));
+  EXPECT_EQ(wineDifferences(*session, menuWithPrompt(unmarkedGlyphs, unmarkedColours)), "") << session->screenText();
+  session->send("5");
+  ASSERT_EQ(session->waitForExit(wineTimeout), 0) << session->screenText();
+  EXPECT_FALSE(fs::exists(tool / "RUNS.TXT"));
+}
+
+TEST_F(MenuUnderWine, ClosingScreenStaysInViewAndTheExitStatusIsZero) {
+  installTool();
+  start();
+  waitForPrompt();
+  session->send("5");
+  ASSERT_EQ(session->waitForExit(wineTimeout), 0) << session->screenText();
+  EXPECT_EQ(wineDifferences(*session, screenFromPictures(closingGlyphs, uniformColours('b'), {23, 1})), "")
+      << session->screenText();
+  EXPECT_EQ(session->cursor(), (Position{23, 1}));
+  EXPECT_TRUE(session->cursorVisible());
+}
+
+TEST_F(MenuUnderWine, ASmallWindowShowsTheNoticeInsteadOfThePicture) {
+  installTool();
+  PtyOptions options;
+  options.rows = 20;
+  options.columns = 60;
+  session = std::make_unique<PtySession>(std::vector<std::string>{SVMENU_WINE, SVMENU_WINDOWS_EXE}, options);
+  ASSERT_TRUE(session->waitForText(1, "Please enlarge the terminal to 80 x 25 (it is 60 x 20).", wineTimeout))
+      << session->screenText();
+  ASSERT_TRUE(session->waitUntilQuiet(300ms, wineTimeout));
+  for (int row = 2; row <= 20; ++row) EXPECT_EQ(session->rowText(row), std::string(60, ' ')) << row;
+  // The menu's return once the window is large enough cannot be shown under
+  // wine: wine 8's console keeps the size the terminal had at the start
+  // (a resize and SIGWINCH change neither its buffer nor its window, and no
+  // size event comes).
+  session->send("5");
+  EXPECT_EQ(session->waitForExit(wineTimeout), 0);
+}
+
+TEST_F(MenuUnderWine, AMissingToolDirectoryEndsWithTheFatalReportAndStatusOne) {
+  // No C:\SAVANTOR.
+  start();
+  waitForPrompt();
+  session->send("2");
+  ASSERT_TRUE(session->waitUntil(
+      [](const EmulatedTerminal& t) {
+        for (int row = 1; row <= screenRows; ++row)
+          if (t.rowText(row).find("Hit any key to return to system") != std::string::npos) return true;
+        return false;
+      },
+      wineTimeout))
+      << session->screenText();
+  const std::string screen = session->screenText();
+  EXPECT_NE(screen.find("Path not found in module SVMENU   at address 0C04:0001"), std::string::npos) << screen;
+  ASSERT_TRUE(session->waitUntilQuiet(800ms, wineTimeout));  // past the report's pause
+  session->send("x");
+  EXPECT_EQ(session->waitForExit(wineTimeout), 1) << session->screenText();
+}
+
+}  // namespace
+}  // namespace svmenu::testing
