@@ -216,6 +216,46 @@ TEST_F(MenuUnderWine, ASmallWindowShowsTheNoticeInsteadOfThePicture) {
   EXPECT_EQ(session->waitForExit(wineTimeout), 0);
 }
 
+TEST_F(MenuUnderWine, ASetupCopyThatFailsKeepsItsReportAndNeverStartsTheTool) {
+  installTool();
+  fs::remove(tool / "FULL.SV");
+  start();
+  waitForPrompt();
+  session->send("1");
+  // cmd's COPY of a missing file says so and ends with status 1; the line
+  // under its report says the tool was not started.
+  const auto shows = [](const EmulatedTerminal& t, std::string_view text) {
+    for (int row = 1; row <= screenRows; ++row)
+      if (t.rowText(row).find(text) != std::string::npos) return true;
+    return false;
+  };
+  ASSERT_TRUE(session->waitUntil(
+      [&](const EmulatedTerminal& t) { return shows(t, "The tool was not started: its setup file could not be put in place."); },
+      wineTimeout))
+      << session->screenText();
+  ASSERT_TRUE(session->waitUntilQuiet(300ms, wineTimeout));
+  EXPECT_FALSE(fs::exists(tool / "RUNS.TXT"));
+  EXPECT_FALSE(fs::exists(tool / "STARTUP.SV"));
+  // The copy's own report stays above the line.
+  int lineRow = 0, reportRows = 0;
+  session->inspect([&](const EmulatedTerminal& t) {
+    for (int row = 1; row <= screenRows; ++row) {
+      const std::string text = t.rowText(row);
+      if (text.find("The tool was not started") != std::string::npos) lineRow = row;
+      else if (lineRow == 0 && text.find_first_not_of(' ') != std::string::npos) ++reportRows;
+    }
+  });
+  EXPECT_GE(lineRow, 12) << session->screenText();
+  EXPECT_GE(reportRows, 1) << session->screenText();
+  // The next key returns to the menu, with no mark.
+  session->send("x");
+  waitForPrompt();
+  EXPECT_EQ(wineDifferences(*session, menuWithPrompt(unmarkedGlyphs, unmarkedColours)), "") << session->screenText();
+  session->send("5");
+  EXPECT_EQ(session->waitForExit(wineTimeout), 0);
+  EXPECT_FALSE(fs::exists(tool / "RUNS.TXT"));
+}
+
 TEST_F(MenuUnderWine, AMissingToolDirectoryEndsWithTheFatalReportAndStatusOne) {
   // No C:\SAVANTOR.
   start();
