@@ -7,35 +7,22 @@
 #include "posix/drive_mapping.h"
 #include "posix/posix_dos_host.h"
 #include "posix/tty/posix_terminal.h"
+#include "support/forwarding_terminal.h"
 
 namespace {
 
 // Passes every call on, but waits for a key by asking for one without
 // waiting until there is one.
-class BusyTerminal final : public svmenu::Terminal {
+class BusyTerminal final : public svmenu::testing::ForwardingTerminal {
 public:
-  explicit BusyTerminal(svmenu::Terminal& inner) : inner_(inner) {}
+  using ForwardingTerminal::ForwardingTerminal;
 
-  void present(const svmenu::Screen& screen) override { inner_.present(screen); }
   std::string readKey(svmenu::KeyWait) override {
     for (;;) {
-      std::string key = inner_.readKey(svmenu::KeyWait::no);
+      std::string key = ForwardingTerminal::readKey(svmenu::KeyWait::no);
       if (!key.empty()) return key;
     }
   }
-  void discardPendingKeys() override { inner_.discardPendingKeys(); }
-  void bell() override { inner_.bell(); }
-  bool interactive() const override { return inner_.interactive(); }
-  void pause(std::chrono::milliseconds length) override { inner_.pause(length); }
-  void handOver(const svmenu::Screen& screen) override { inner_.handOver(screen); }
-  void takeBack() override { inner_.takeBack(); }
-  std::optional<svmenu::Position> cursorPosition() override { return inner_.cursorPosition(); }
-  void keepChildOutput() override { inner_.keepChildOutput(); }
-  void cleared(const svmenu::Screen& screen) override { inner_.cleared(screen); }
-  void finish(const svmenu::Screen& screen) override { inner_.finish(screen); }
-
-private:
-  svmenu::Terminal& inner_;
 };
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "menu/program.h"
 #include "posix/posix_dos_host.h"
 #include "posix/process_signals.h"
+#include "support/forwarding_terminal.h"
 #include "support/host_fixture.h"
 #include "support/logging_interpreter.h"
 #include "support/scripted_terminal.h"
@@ -22,6 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::EnvironmentGuard;
+using testing::ForwardingTerminal;
 using testing::InterpreterCall;
 using testing::ScriptedTerminal;
 using testing::TempDirectory;
@@ -29,43 +31,35 @@ using testing::WorkingDirectoryGuard;
 
 // A ScriptedTerminal that also keeps the screen as the user saw it at each
 // hand-over and each bell.
-class MomentTerminal final : public Terminal {
+class MomentTerminal final : public ForwardingTerminal {
 public:
   struct Moment {
     std::string event;
     Screen screen;
   };
 
-  explicit MomentTerminal(ScriptedTerminal& inner) : inner_(inner) {}
+  using ForwardingTerminal::ForwardingTerminal;
 
   void present(const Screen& screen) override {
     shown_ = screen;
-    inner_.present(screen);
+    ForwardingTerminal::present(screen);
   }
-  std::string readKey(KeyWait wait) override { return inner_.readKey(wait); }
-  void discardPendingKeys() override { inner_.discardPendingKeys(); }
   void bell() override {
     moments_.push_back({"bell", shown_});
-    inner_.bell();
+    ForwardingTerminal::bell();
   }
-  bool interactive() const override { return inner_.interactive(); }
-  void pause(std::chrono::milliseconds length) override { inner_.pause(length); }
   void handOver(const Screen& screen) override {
     moments_.push_back({"handOver", screen});
-    inner_.handOver(screen);
+    ForwardingTerminal::handOver(screen);
   }
   void takeBack() override {
     moments_.push_back({"takeBack", shown_});
-    inner_.takeBack();
+    ForwardingTerminal::takeBack();
   }
-  void keepChildOutput() override { inner_.keepChildOutput(); }
-  std::optional<Position> cursorPosition() override { return inner_.cursorPosition(); }
-  void finish(const Screen& screen) override { inner_.finish(screen); }
 
   const std::vector<Moment>& moments() const { return moments_; }
 
 private:
-  ScriptedTerminal& inner_;
   Screen shown_;
   std::vector<Moment> moments_;
 };
@@ -302,17 +296,10 @@ TEST_F(LaunchJobTest, TheNextChoiceRunsAfterAFailedSetupCopy) {
 
 // A terminal on which a signal comes while the terminal is taken back after
 // the first command: the moment between a job's two commands.
-class SignalAfterFirstCommand final : public Terminal {
+class SignalAfterFirstCommand final : public ForwardingTerminal {
 public:
-  SignalAfterFirstCommand(ScriptedTerminal& inner, int signal) : inner_(inner), signal_(signal) {}
+  SignalAfterFirstCommand(ScriptedTerminal& inner, int signal) : ForwardingTerminal(inner), signal_(signal) {}
 
-  void present(const Screen& screen) override { inner_.present(screen); }
-  std::string readKey(KeyWait wait) override { return inner_.readKey(wait); }
-  void discardPendingKeys() override { inner_.discardPendingKeys(); }
-  void bell() override { inner_.bell(); }
-  bool interactive() const override { return inner_.interactive(); }
-  void pause(std::chrono::milliseconds length) override { inner_.pause(length); }
-  void handOver(const Screen& screen) override { inner_.handOver(screen); }
   void takeBack() override {
     if (!raised_) {
       raised_ = true;
@@ -322,14 +309,10 @@ public:
       if (ProcessSignals* signals = ProcessSignals::current())
         signals->wait(-1, ProcessSignals::Clock::now() + std::chrono::milliseconds(20));
     }
-    inner_.takeBack();
+    ForwardingTerminal::takeBack();
   }
-  std::optional<Position> cursorPosition() override { return inner_.cursorPosition(); }
-  void keepChildOutput() override { inner_.keepChildOutput(); }
-  void finish(const Screen& screen) override { inner_.finish(screen); }
 
 private:
-  ScriptedTerminal& inner_;
   int signal_;
   bool raised_ = false;
 };

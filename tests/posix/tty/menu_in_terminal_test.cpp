@@ -23,6 +23,7 @@
 #include "support/pty_session.h"
 #include "support/screen_fixtures.h"
 #include "support/screen_picture.h"
+#include "support/sequence_audit.h"
 
 namespace svmenu::testing {
 namespace {
@@ -54,22 +55,6 @@ Screen menuAtPrompt(std::initializer_list<int> marked = {}) {
 }
 
 Screen closingScreen() { return screenFromPictures(closingGlyphs, uniformColours('b'), Position{23, 1}); }
-
-// Bytes with the control characters spelt out, for failure messages.
-std::string escapeBytes(std::string_view bytes) {
-  std::string out;
-  for (const char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte == 0x1b) {
-      out += "\\e";
-    } else if (byte < 0x20 || byte == 0x7f) {
-      out += "\\x" + std::string(1, "0123456789abcdef"[byte >> 4]) + "0123456789abcdef"[byte & 15];
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
 
 PtySession::Condition shows(const Screen& model) {
   return [model](const EmulatedTerminal& terminal) { return differences(terminal, model).empty(); };
@@ -164,7 +149,7 @@ TEST_F(MenuInTerminal, EachScreenInTheEmulatorIsTheModelCellByCell) {
   EXPECT_EQ(commands(), jobs({1, 3}));
   // The last bytes leave no mode of the menu's on, and nothing follows them.
   const std::string output = run->output();
-  EXPECT_TRUE(output.ends_with(endingBytes)) << escapeBytes(output.substr(output.size() - 40));
+  EXPECT_TRUE(output.ends_with(endingBytes)) << spelt(output.substr(output.size() - 40));
   ASSERT_TRUE(run->mode().has_value());
   EXPECT_TRUE(sameMode(*run->mode(), run->modeBefore())) << describeMode(*run->mode());
 }
@@ -304,7 +289,7 @@ TEST_F(MenuInTerminal, ARejectedKeySendsNoByte) {
   const OutputMark beforeResize = run->mark();
   run->resize(27, 80);
   ASSERT_TRUE(repainted(beforeResize)) << run->screenText();
-  EXPECT_EQ(escapeBytes(afterKeys), escapeBytes(run->outputSince(beforeResize)));
+  EXPECT_EQ(spelt(afterKeys), spelt(run->outputSince(beforeResize)));
 
   run->send("5");
   EXPECT_EQ(run->waitForExit(), 0);
@@ -346,7 +331,7 @@ TEST_F(MenuWithAWaitingJob, TheChildGetsTheUsersTerminalAndKeysTypedMeanwhileSta
   // (What the menu sent before the child may still be on its way to the emulator.)
   EXPECT_TRUE(run->waitUntil([](const EmulatedTerminal& terminal) { return terminal.cursorVisible(); }));
   EXPECT_TRUE(eventually([&] { return run->outputSince(beforeJob).find("\x1b[?2004l") != std::string::npos; }))
-      << escapeBytes(run->outputSince(beforeJob));
+      << spelt(run->outputSince(beforeJob));
 
   // Typed while the job runs: "x" is rejected, "2" runs its job, "5" ends.
   run->send("x25");
@@ -475,7 +460,7 @@ TEST_P(EndingInTerminal, GivesTheTerminalBackAsItWas) {
   EXPECT_TRUE(sameMode(*run->mode(), run->modeBefore())) << describeMode(*run->mode());
   EXPECT_TRUE(run->cursorVisible());
   const std::string output = run->output();
-  EXPECT_TRUE(output.ends_with(endingBytes)) << escapeBytes(output.substr(output.size() - 40));
+  EXPECT_TRUE(output.ends_with(endingBytes)) << spelt(output.substr(output.size() - 40));
   EXPECT_EQ(commands(), jobs({}));
 }
 
