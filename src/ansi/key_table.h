@@ -2,7 +2,7 @@
 // A terminal's own key strings, as its terminfo entry lists them, and the PC
 // key each one gives. The key decoder matches its input against the table
 // beside its built-in sequences. The table is plain data: the strings are
-// read once at the start (terminfo_keys.h), so the decoder stays pure.
+// read once at the start (posix/tty/terminfo.h), so the decoder stays pure.
 #include <optional>
 #include <string>
 #include <string_view>

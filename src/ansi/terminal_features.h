@@ -1,7 +1,7 @@
 #pragma once
 // What a terminal offers beyond the sequences every terminal draws alike
 // (control_sequences.h), and whether it can show a full screen at all. The
-// host reads them from the terminal's description (posix/tty/terminfo_features.h).
+// host reads them from the terminal's description (posix/tty/terminfo.h).
 namespace svmenu {
 
 struct TerminalFeatures {

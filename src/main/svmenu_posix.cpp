@@ -12,10 +12,12 @@
 int main(int argc, char** argv) {
   // Before the terminal is touched: an option's answer changes nothing on it.
   if (const auto answer = svmenu::answerOptions(argc, argv)) return svmenu::deliverAnswer(*answer);
-  if (svmenu::refuseTerminalWithoutCursorMoves()) return 1;
+  // $TERM's entry, read once for the check and for the terminal.
+  const svmenu::TerminalDescription description = svmenu::describeTerminal();
+  if (svmenu::refuseTerminalWithoutCursorMoves(description.features)) return 1;
   // Before anything can change the current directory.
   svmenu::anchorDriveC();
-  svmenu::PosixTerminal terminal;
+  svmenu::PosixTerminal terminal(description);
   svmenu::Console console(terminal);
   svmenu::PosixDosHost host;
   return svmenu::runProgram(console, svmenu::jobLauncher(host));

@@ -20,8 +20,6 @@
 #include "posix/tty/locale_glyphs.h"
 #include "posix/tty/terminal_mode.h"
 #include "posix/tty/terminal_size.h"
-#include "posix/tty/terminfo_features.h"
-#include "posix/tty/terminfo_keys.h"
 
 namespace svmenu {
 
@@ -47,7 +45,7 @@ TerminalSize presentedArea(const std::optional<TerminalSize>& size) {
 }  // namespace
 
 struct PosixTerminal::State {
-  State();
+  explicit State(const TerminalDescription& description);
 
   bool showsPicture() const { return !size || holdsScreen(*size); }
   bool readSize();
@@ -89,15 +87,15 @@ struct PosixTerminal::State {
   bool finished = false;
 };
 
-PosixTerminal::State::State()
+PosixTerminal::State::State(const TerminalDescription& description)
     : inputIsTerminal(::isatty(STDIN_FILENO) == 1),
       outputIsTerminal(::isatty(STDOUT_FILENO) == 1),
       bothTerminals(inputIsTerminal && outputIsTerminal),
       glyphs(localeGlyphs("")),
       size(outputIsTerminal ? terminalSize(STDOUT_FILENO) : std::nullopt),
-      presenter(glyphs, terminalFeatures(), presentedArea(size).rows, presentedArea(size).columns),
+      presenter(glyphs, description.features, presentedArea(size).rows, presentedArea(size).columns),
       decoder(std::make_shared<const KeyTable>(KeyTable::fromCapabilities(
-                  inputIsTerminal ? terminfoKeys() : std::vector<KeyCapability>{})),
+                  inputIsTerminal ? description.keys : std::vector<KeyCapability>{})),
               glyphs.isUtf8() ? Charset::utf8 : Charset::eightBit) {
   faults.arm(inputIsTerminal ? STDIN_FILENO : -1, mode.saved(), STDOUT_FILENO, leaveAllModes);
   mode.enterRaw();
@@ -216,8 +214,8 @@ void PosixTerminal::State::readByte() {
   inputEnded = true;
 }
 
-bool refuseTerminalWithoutCursorMoves() {
-  if (::isatty(STDOUT_FILENO) != 1 || terminalFeatures().addressesCursor) return false;
+bool refuseTerminalWithoutCursorMoves(const TerminalFeatures& features) {
+  if (::isatty(STDOUT_FILENO) != 1 || features.addressesCursor) return false;
   // The type's name as given, its odd bytes shown as '?'.
   std::string name;
   for (const char c : std::string_view(std::getenv("TERM") ? std::getenv("TERM") : ""))
@@ -229,7 +227,8 @@ bool refuseTerminalWithoutCursorMoves() {
   return true;
 }
 
-PosixTerminal::PosixTerminal() : state_(std::make_unique<State>()) {}
+PosixTerminal::PosixTerminal(const TerminalDescription& description)
+    : state_(std::make_unique<State>(description)) {}
 
 PosixTerminal::~PosixTerminal() {
   State& s = *state_;

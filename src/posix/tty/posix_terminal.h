@@ -20,21 +20,24 @@
 #include <memory>
 
 #include "console/terminal.h"
+#include "posix/tty/terminfo.h"
 
 namespace svmenu {
 
-// When standard output is a terminal whose terminfo entry says it cannot put
+// When standard output is a terminal whose features (read from its terminfo
+// entry, terminfo.h) say it cannot put
 // the cursor at a cell (TERM=dumb, as in an editor's shell buffer), the
 // screen cannot be shown there: writes a one-line reason to standard error
 // and returns true, having touched neither the terminal's mode nor its
 // screen; the caller ends with status 1. False for every other terminal,
 // one of an unknown or unset type included, and for output that is no
 // terminal.
-bool refuseTerminalWithoutCursorMoves();
+bool refuseTerminalWithoutCursorMoves(const TerminalFeatures& features);
 
 class PosixTerminal final : public Terminal {
 public:
-  PosixTerminal();
+  // The terminal as `description` tells it ($TERM's entry unless told).
+  explicit PosixTerminal(const TerminalDescription& description = describeTerminal());
   ~PosixTerminal() override;
   PosixTerminal(const PosixTerminal&) = delete;
   PosixTerminal& operator=(const PosixTerminal&) = delete;

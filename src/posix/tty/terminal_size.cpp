@@ -23,7 +23,8 @@ std::string enlargeNotice(TerminalSize size) {
   std::string out(defaultRendition);
   appendCursorPosition(out, 1, 1);
   out += eraseDisplay;
-  for (std::size_t i = 0; i < lines.size() && static_cast<int>(i) < size.rows; ++i) {
+  // Never more lines than rows: enlargeNoticeLines cuts them.
+  for (std::size_t i = 0; i < lines.size(); ++i) {
     appendCursorPosition(out, static_cast<int>(i) + 1, 1);
     out += lines[i];
   }

@@ -1,4 +1,4 @@
-#include "posix/tty/terminfo_features.h"
+#include "posix/tty/terminfo.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ TEST(TerminalFeatures, ReadFromTheTerminfoEntry) {
       {"no-such-terminal-type", false, false, true},  // taken as a plain ANSI terminal
   };
   for (const auto& c : cases) {
-    const TerminalFeatures features = terminalFeatures(c.name);
+    const TerminalFeatures features = describeTerminal(c.name).features;
     EXPECT_EQ(features.backgroundColourErase, c.bce) << c.name;
     EXPECT_EQ(features.eraseCharacters, c.ech) << c.name;
     EXPECT_EQ(features.addressesCursor, c.cup) << c.name;

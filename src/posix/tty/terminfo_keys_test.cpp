@@ -1,4 +1,4 @@
-#include "posix/tty/terminfo_keys.h"
+#include "posix/tty/terminfo.h"
 
 #include <gtest/gtest.h>
 
@@ -21,19 +21,19 @@ std::string bytesOf(const std::vector<KeyCapability>& keys, const std::string& n
 }
 
 TEST(TerminfoKeysTest, ReadsStandardAndExtendedKeyStrings) {
-  const auto xterm = terminfoKeys("xterm-256color");
+  const auto xterm = describeTerminal("xterm-256color").keys;
   EXPECT_EQ(bytesOf(xterm, "kf5"), "\x1b[15~");
   EXPECT_EQ(bytesOf(xterm, "kcuu1"), "\x1bOA");
   EXPECT_EQ(bytesOf(xterm, "kUP5"), "\x1b[1;5A");  // an extended name
   EXPECT_EQ(bytesOf(xterm, "kDC3"), "\x1b[3;3~");
   for (const KeyCapability& key : xterm) EXPECT_EQ(key.name[0], 'k') << key.name;
 
-  EXPECT_EQ(bytesOf(terminfoKeys("adm12"), "kf1"), "\x01" "1\r");
-  EXPECT_EQ(bytesOf(terminfoKeys("xterm-8bit"), "kf1"), "\x9b" "11~");
+  EXPECT_EQ(bytesOf(describeTerminal("adm12").keys, "kf1"), "\x01" "1\r");
+  EXPECT_EQ(bytesOf(describeTerminal("xterm-8bit").keys, "kf1"), "\x9b" "11~");
   // terminfo writes a NUL as \200; the terminal sends the NUL.
-  EXPECT_EQ(bytesOf(terminfoKeys("ansi.sys"), "kf1"), std::string("\0;", 2));
+  EXPECT_EQ(bytesOf(describeTerminal("ansi.sys").keys, "kf1"), std::string("\0;", 2));
 
-  EXPECT_TRUE(terminfoKeys("no-such-terminal-type").empty());
+  EXPECT_TRUE(describeTerminal("no-such-terminal-type").keys.empty());
 }
 
 // Every terminal type of the terminfo database on this machine.
@@ -72,7 +72,7 @@ TEST(TerminfoKeysTest, NoKeyStringOfAnyTerminalGivesADigit) {
   const std::string T(1, scriptTimeout);
   std::size_t strings = 0;
   for (const std::string& name : names) {
-    const std::vector<KeyCapability> keys = terminfoKeys(name.c_str());
+    const std::vector<KeyCapability> keys = describeTerminal(name.c_str()).keys;
     const auto table = std::make_shared<const KeyTable>(KeyTable::fromCapabilities(keys));
     for (const KeyCapability& key : keys) {
       if (key.bytes.size() < 2 || key.name == "kmous") continue;

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "posix/tty/terminfo_features.h"
+#include "posix/tty/terminfo.h"
 #include "support/host_fixture.h"
 #include "support/pty_session.h"
 #include "support/screen_fixtures.h"
@@ -107,7 +107,7 @@ class SequencesPerTerminal : public MenuUnderTerminalType,
                              public ::testing::WithParamInterface<TerminalType> {};
 
 TEST_P(SequencesPerTerminal, OnlySequencesOfTheSetAndEveryScreenExact) {
-  const TerminalFeatures features = terminalFeatures(GetParam().name);
+  const TerminalFeatures features = describeTerminal(GetParam().name).features;
   ASSERT_TRUE(features.addressesCursor) << GetParam().name;
   ASSERT_EQ(features.backgroundColourErase, GetParam().bce)
       << "the terminfo entry of " << GetParam().name << " differs (missing? see .ci/run)";
@@ -134,7 +134,7 @@ TEST_F(MenuUnderTerminalType, AnUnknownOrUnsetTypeIsDrawnAsAnAnsiTerminal) {
 }
 
 TEST_F(MenuUnderTerminalType, ATypeThatCannotMoveTheCursorGetsAReasonAndStatus1) {
-  ASSERT_FALSE(terminalFeatures("dumb").addressesCursor);
+  ASSERT_FALSE(describeTerminal("dumb").features.addressesCursor);
   auto run = start("dumb");
   EXPECT_EQ(run->waitForExit(), 1);
   // Standard error is the terminal too; its driver turns \n into \r\n.
