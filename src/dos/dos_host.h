@@ -1,12 +1,33 @@
 #pragma once
 // What the job launch needs of the host: DOS's change-directory and
-// load-and-execute services. Each platform has its own (posix/posix_dos_host.h;
-// on Windows the system's own drive C and command interpreter).
+// load-and-execute services, and a lock that keeps two menus from running
+// jobs in one tool directory at once. Each platform has its own
+// (posix/posix_dos_host.h; on Windows the system's own drive C and command
+// interpreter).
+#include <memory>
 #include <string_view>
 
 #include "console/console.h"
 
 namespace svmenu {
+
+// A hold on a directory's job lock, released when it is destroyed. Each
+// platform has its own (an open directory, a named mutex).
+class LockHold {
+public:
+  virtual ~LockHold() = default;
+};
+
+// What asking for the job lock gave.
+struct DirectoryLock {
+  enum class Outcome {
+    held,            // this menu holds it until `hold` goes
+    takenByAnother,  // another menu runs a job there now
+    unavailable,     // the file system has no locks: go on without one
+  };
+  Outcome outcome = Outcome::unavailable;
+  std::unique_ptr<LockHold> hold;
+};
 
 class DosHost {
 public:
@@ -17,6 +38,10 @@ public:
   // missing directory (or drive), "Path/File access error" when the host
   // refuses access.
   virtual void changeDirectory(std::string_view dosPath) = 0;
+
+  // Takes the exclusive job lock of the current directory, which other menus
+  // on this host respect, without waiting for it.
+  virtual DirectoryLock lockCurrentDirectory() = 0;
 
   // Runs `INTERPRETER /C COMMAND` with the terminal lent to it
   // (Console::lendToChild), waits for it, and returns its exit status.

@@ -13,6 +13,17 @@ constexpr std::array<JobRow, 4> jobTable{{
     {4, "COPY RESTORE.SV STARTUP.SV", "RESTORE"},
 }};
 
+// A line of its own under whatever is on the screen (a child's output, or
+// the cleared screen with the cursor on row 12), the bells, then one key,
+// and nothing of what came with it.
+void showLineUntilKey(Console& console, std::string_view line, int bells = 0) {
+  if (console.cursorColumn() != 1) console.writeLine("");
+  console.writeLine(line);
+  for (int i = 0; i < bells; ++i) console.beep();
+  console.waitKey();
+  console.discardPendingKeys();
+}
+
 }  // namespace
 
 const JobRow& jobRow(std::int16_t choice) {
@@ -22,23 +33,40 @@ const JobRow& jobRow(std::int16_t choice) {
   return jobTable[2];
 }
 
+std::string toolFailedLine(int status) { return "The tool ended with status " + std::to_string(status) + "."; }
+
 bool launchJob(Console& console, DosHost& host, std::int16_t choice) {
   const JobRow& row = jobRow(choice);
   host.changeDirectory(toolDirectory);
+  DirectoryLock lock = host.lockCurrentDirectory();
+  if (lock.outcome == DirectoryLock::Outcome::takenByAnother) {
+    showLineUntilKey(console, lockTakenLine);
+    return false;
+  }
   // The copy's report, if any, appears from row 12 where the cycle left the
   // cursor, in the colours of the cleared screen.
   if (host.runCommand(console, row.setupCopy) != 0) {
+    // Keys typed ahead were for the tool, which does not run: none of them
+    // may hide the report before it has been seen.
     console.keepChildOutput();
-    if (console.cursorColumn() != 1) console.writeLine("");
-    console.writeLine(setupFailedLine);
-    console.waitKey();
+    console.discardPendingKeys();
+    showLineUntilKey(console, setupFailedLine);
     return false;
   }
   console.clearScreen();
-  host.runCommand(console, row.toolCommand);
-  console.clearScreen();
-  console.beep();
-  console.beep();
+  const int status = host.runCommand(console, row.toolCommand);
+  lock.hold.reset();
+  console.discardPendingKeys();
+  if (status == 0) {
+    console.clearScreen();
+    console.beep();
+    console.beep();
+    return true;
+  }
+  // A tool that failed: its messages stay, and the bells call the operator
+  // back to read them.
+  console.keepChildOutput();
+  showLineUntilKey(console, toolFailedLine(status), 2);
   return true;
 }
 

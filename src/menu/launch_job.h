@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "console/console.h"
@@ -24,19 +25,35 @@ const JobRow& jobRow(std::int16_t choice);
 // The line under the report of a setup copy that failed.
 inline constexpr std::string_view setupFailedLine =
     "The tool was not started: its setup file could not be put in place.";
+// The line, from row 12, of a job refused because another menu holds the
+// tool directory.
+inline constexpr std::string_view lockTakenLine =
+    "Another menu is running a job in C:\\SAVANTOR; this one was not started.";
+// The line under the messages of a tool that ended with a status other than 0.
+std::string toolFailedLine(int status);
 
-// Runs the job of a menu choice 1 to 4 on the host's DOS services: makes the
-// tool directory current, has
-// the command interpreter copy the choice's setup file over STARTUP.SV, then
-// start the tool; clears the screen and sounds the bell twice. The cycle has
-// cleared the screen and put the cursor on row 12. Returns true when the tool
-// was started (its own exit status is not looked at), and the cycle then sets
-// the choice's mark.
+// Runs the job of a menu choice 1 to 4 on the host's DOS services. The cycle
+// has cleared the screen and put the cursor on row 12. Returns true when the
+// tool was started, and the cycle then sets the choice's mark.
 //
-// A copy whose command does not end with status 0 has not put the setup in
-// place, and the tool would run with whatever an earlier job left: the tool
-// is not started. The copy's report stays in view with setupFailedLine under
-// it, and the first key after that returns false.
+//  1. The tool directory becomes current and its job lock is taken. When
+//     another menu holds it, lockTakenLine is written and the first key
+//     returns false: nothing is copied or run.
+//  2. The command interpreter copies the choice's setup file over
+//     STARTUP.SV. A copy whose command does not end with status 0 has not put
+//     the setup in place, and the tool would run with whatever an earlier job
+//     left: the tool is not started. The copy's report stays in view with
+//     setupFailedLine under it, and the first key returns false.
+//  3. The screen is cleared and the tool started; the lock goes when it ends.
+//     Whatever waits to be read then (what the tool left unread, a paste) is
+//     thrown away: it was meant for the tool, never for the menu.
+//  4. A tool that ended with 0 is cleared at once, and the bell sounds twice.
+//     One that ended otherwise keeps its messages in view with
+//     toolFailedLine under them; the bell sounds twice at once, and the first
+//     key returns (true: the tool was started).
+//
+// A key that dismisses one of these lines is one key: whatever came with it
+// is thrown away too.
 bool launchJob(Console& console, DosHost& host, std::int16_t choice);
 
 // launchJob on `host`, as the menu cycle calls it.

@@ -1,7 +1,8 @@
 #pragma once
 // The DOS services on a POSIX host: drive C is a host directory
-// (drive_mapping.h), and the command interpreter is started as a child
-// process (run_command.h).
+// (drive_mapping.h), the command interpreter is started as a child process
+// (run_command.h), and the job lock is flock(2) on the directory
+// (directory_lock.h).
 #include "dos/dos_host.h"
 
 namespace svmenu {
@@ -9,6 +10,7 @@ namespace svmenu {
 class PosixDosHost final : public DosHost {
 public:
   void changeDirectory(std::string_view dosPath) override;
+  DirectoryLock lockCurrentDirectory() override;
   int runCommand(Console& console, std::string_view command) override;
 };
 

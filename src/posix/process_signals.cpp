@@ -15,6 +15,8 @@ static_assert(sizeof handled / sizeof handled[0] == 8);
 constexpr int terminating[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE};
 // Held back while a child runs and acted on once it has ended.
 constexpr int heldForChild[] = {SIGTERM, SIGHUP, SIGCONT};
+// The child's while it runs: ignored by the menu, and gone once it has ended.
+constexpr int thrownAwayForChild[] = {SIGINT, SIGQUIT};
 
 // The handlers' flags: the only state a signal handler may touch.
 volatile sig_atomic_t terminatedBy = 0;
@@ -151,6 +153,8 @@ void ProcessSignals::stopHere() {
 }
 
 ProcessSignals::ChildRun::ChildRun(ProcessSignals& owner) : owner_(owner), waitMask_(owner.waitMask_) {
+  // Ignoring a signal discards one that is pending, so a Ctrl+C from before
+  // the command is not kept for after it either.
   struct sigaction ignore{};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
@@ -169,15 +173,23 @@ ProcessSignals::ChildRun::ChildRun(ProcessSignals& owner) : owner_(owner), waitM
     sigaddset(&mask, signal);
     sigaddset(&owner_.waitMask_, signal);
   }
+  // Unblocked while ignored: Linux keeps a blocked signal pending even when
+  // its action is to ignore it, and one kept would end the menu as soon as
+  // its handler is back.
+  for (const int signal : thrownAwayForChild) sigdelset(&mask, signal);
   sigdelset(&mask, SIGTSTP);
   ::sigprocmask(SIG_SETMASK, &mask, nullptr);
 }
 
 ProcessSignals::ChildRun::~ChildRun() {
+  // Blocked again first, then anything that came since the mask changed is
+  // taken without effect, and only then are the handlers back: a SIGINT or
+  // SIGQUIT up to this point came while the command ran.
+  ::sigprocmask(SIG_SETMASK, &mask_, nullptr);
+  drain(setOf(thrownAwayForChild));
   ::sigaction(SIGTSTP, &stop_, nullptr);
   ::sigaction(SIGQUIT, &quit_, nullptr);
   ::sigaction(SIGINT, &interrupt_, nullptr);
-  ::sigprocmask(SIG_SETMASK, &mask_, nullptr);
   owner_.waitMask_ = waitMask_;
 }
 

@@ -61,8 +61,10 @@ public:
   void stopHere();
 
   // The menu's signals while a child runs, for the life of this object:
-  //  - SIGINT and SIGQUIT are ignored, so Ctrl+C and Ctrl+\ reach the child
-  //    (which shares the terminal's process group) and not the menu.
+  //  - SIGINT and SIGQUIT are ignored and unblocked, so Ctrl+C and Ctrl+\ reach
+  //    the child (which shares the terminal's process group) and not the
+  //    menu, and one that comes meanwhile, typed or sent with kill, is
+  //    thrown away: never kept for later, never an end of the menu.
   //  - SIGTSTP is at its default and unblocked, so Ctrl+Z stops the menu with
   //    the child and the shell sees the whole job stopped; the terminal is the
   //    child's until it ends, so nothing of the menu's own stop handling runs

@@ -2,7 +2,10 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "console/cp437.h"
 #include "base/fatal_error.h"
@@ -50,7 +53,52 @@ std::wstring systemInterpreter() {
   return directory + L"\\cmd.exe";
 }
 
+// The job lock this menu holds: the mutex owned, released and closed at the
+// end (by the system, too, when the menu is killed).
+class MutexHold final : public LockHold {
+public:
+  explicit MutexHold(WindowsHandle mutex) : mutex_(std::move(mutex)) {}
+  ~MutexHold() override { ::ReleaseMutex(mutex_.get()); }
+  MutexHold(const MutexHold&) = delete;
+  MutexHold& operator=(const MutexHold&) = delete;
+
+private:
+  WindowsHandle mutex_;
+};
+
+std::wstring currentDirectory() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = ::GetCurrentDirectoryW(static_cast<DWORD>(path.size()), path.data());
+    if (length == 0) return {};
+    if (length < path.size()) {
+      path.resize(length);
+      return path;
+    }
+    path.resize(length);
+  }
+}
+
 }  // namespace
+
+std::wstring jobMutexName(std::wstring fullPath) {
+  while (fullPath.size() > 3 && fullPath.back() == L'\\') fullPath.pop_back();
+  if (!fullPath.empty()) ::CharUpperBuffW(fullPath.data(), static_cast<DWORD>(fullPath.size()));
+  for (wchar_t& c : fullPath) {
+    if (c == L'\\') c = L'/';
+  }
+  const std::wstring prefix = L"Global\\svmenu job in ";
+  if (prefix.size() + fullPath.size() < MAX_PATH) return prefix + fullPath;
+  // Too long for a name: a hash of it (64-bit FNV-1a) stands in.
+  std::uint64_t hash = 14695981039346656037ull;
+  for (const wchar_t c : fullPath) {
+    hash ^= static_cast<std::uint16_t>(c);
+    hash *= 1099511628211ull;
+  }
+  wchar_t digits[17]{};
+  for (int i = 15; i >= 0; --i, hash >>= 4) digits[i] = L"0123456789ABCDEF"[hash & 15];
+  return prefix + L"#" + digits;
+}
 
 std::wstring windowsCommandInterpreter() {
   std::wstring comspec = environmentValueW(L"COMSPEC");
@@ -84,6 +132,20 @@ void WindowsDosHost::changeDirectory(std::string_view dosPath) {
   const std::wstring path = wideFromDos(dosPath);
   if (!::SetCurrentDirectoryW(path.c_str()))
     throw FatalError(changeDirectoryMessage(::GetLastError()), Place::changeDirectory);
+}
+
+DirectoryLock WindowsDosHost::lockCurrentDirectory() {
+  const std::wstring directory = currentDirectory();
+  if (directory.empty()) return {DirectoryLock::Outcome::unavailable, nullptr};
+  WindowsHandle mutex(::CreateMutexW(nullptr, FALSE, jobMutexName(directory).c_str()));
+  if (!mutex) return {DirectoryLock::Outcome::unavailable, nullptr};
+  switch (::WaitForSingleObject(mutex.get(), 0)) {
+    case WAIT_OBJECT_0:
+    case WAIT_ABANDONED:  // its holder ended without letting go: ours now
+      return {DirectoryLock::Outcome::held, std::make_unique<MutexHold>(std::move(mutex))};
+    case WAIT_TIMEOUT: return {DirectoryLock::Outcome::takenByAnother, nullptr};
+    default: return {DirectoryLock::Outcome::unavailable, nullptr};
+  }
 }
 
 int WindowsDosHost::runCommand(Console& console, std::string_view command) {

@@ -7,6 +7,9 @@
 // - runCommand starts "%COMSPEC%" /C COMMAND (the system's cmd.exe when
 //   COMSPEC is unset or empty) in the current directory, with the console,
 //   the standard handles and the environment inherited, and waits for it.
+// - lockCurrentDirectory takes a named mutex in the Global\ namespace, named
+//   from the current directory's full path, so that menus in every session
+//   of the machine see it; the system releases it when its holder ends.
 #include <string>
 #include <string_view>
 
@@ -28,9 +31,15 @@ std::wstring interpreterCommandLine(const std::wstring& interpreter, std::string
 ErrorMessage changeDirectoryMessage(unsigned long error);
 ErrorMessage startFailureMessage(unsigned long error);
 
+// The job lock's mutex name for a directory's full path: the same for every
+// spelling of the path that Windows takes as the same (case, a trailing
+// backslash), and a valid name (no backslash after the namespace's).
+std::wstring jobMutexName(std::wstring fullPath);
+
 class WindowsDosHost final : public DosHost {
 public:
   void changeDirectory(std::string_view dosPath) override;
+  DirectoryLock lockCurrentDirectory() override;
   int runCommand(Console& console, std::string_view command) override;
 };
 

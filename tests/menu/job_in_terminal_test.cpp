@@ -143,8 +143,9 @@ TEST(JobInTerminal, TheDemoDriveRoundTripFromTheMenu) {
 }
 
 // Keys typed ahead reach the job: "1y5" in one write chooses the full backup,
-// the tool asks for a key and reads "y", and the menu then takes "5". The
-// menu reads nothing between the key that chose the job and the tool.
+// the tool asks for a key and reads "y". The menu reads nothing between the
+// key that chose the job and the tool; the "5" the tool did not read is
+// thrown away, and only a "5" typed after the job ends the menu.
 TEST(JobInTerminal, KeysTypedAfterTheChoiceReachTheTool) {
 #ifndef SVCMD_BINARY
   GTEST_SKIP() << "svcmd is not built";
@@ -164,6 +165,13 @@ TEST(JobInTerminal, KeysTypedAfterTheChoiceReachTheTool) {
   auto session = startMenu({{"SVMENU_DRIVE_C", drive.string()}, {"COMSPEC", std::nullopt}});
   ASSERT_TRUE(session->waitForText(22, prompt, patience)) << session->screenText();
   session->send("1y5");
+  ASSERT_TRUE(session->waitUntil([](const testing::EmulatedTerminal& screen) { return screen.bells() >= 2; },
+                                 patience))
+      << session->screenText();
+  ASSERT_TRUE(session->waitForText(22, prompt, patience)) << session->screenText();
+  ASSERT_TRUE(session->waitUntilQuiet(300ms, patience));
+  EXPECT_TRUE(session->running());
+  session->send("5");
   EXPECT_EQ(session->waitForExit(patience), 0) << session->screenText();
   EXPECT_EQ(testing::readFile(drive / "SAVANTOR" / "KEY"), "y");
   EXPECT_EQ(session->output().find("\x1b[6n"), std::string::npos);  // never asked where the cursor was

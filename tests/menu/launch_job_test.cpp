@@ -1,7 +1,10 @@
 #include "menu/launch_job.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -138,14 +141,18 @@ struct ChoiceRun {
   Screen lastMenu;  // the screen at the last key asked for: the menu after the job
 };
 
-// Runs the menu with the key of the choice (and the keys after it) and the
-// real launchJob until the keys run out.
-ChoiceRun runChoice(const fs::path& log, std::int16_t choice, const std::vector<std::string>& keysAfter = {}) {
+// Runs the menu with the key of the choice and the real launchJob until the
+// keys run out. The job throws away what waits at each of its discards: the
+// keys of `typedAfterDiscards` come one batch after each.
+ChoiceRun runChoice(const fs::path& log, std::int16_t choice,
+                    const std::vector<std::vector<std::string>>& typedAfterDiscards = {},
+                    const std::vector<std::string>& typedAhead = {}) {
   std::error_code ignored;
   fs::remove(log, ignored);
   std::vector<std::string> keys{std::to_string(choice)};
-  keys.insert(keys.end(), keysAfter.begin(), keysAfter.end());
+  keys.insert(keys.end(), typedAhead.begin(), typedAhead.end());
   ScriptedTerminal scripted(keys);
+  for (const auto& batch : typedAfterDiscards) scripted.keysAfterDiscard(batch);
   // Each command leaves the cursor elsewhere, so only a clear brings it home.
   scripted.childLeavesCursorAt(Position{20, 5});
   MomentTerminal terminal(scripted);
@@ -219,25 +226,116 @@ TEST_F(LaunchJobTest, EachChoiceRunsItsCopyThenItsToolInTheToolDirectory) {
   }
 }
 
-TEST_F(LaunchJobTest, AFailedOrKilledToolIsTheToolsBusiness) {
-  const char* endings[] = {
-      "case \"$2\" in BACKUP|RESTORE) exit 1;; esac",
-      "case \"$2\" in BACKUP|RESTORE) kill -KILL $$;; esac",
+// Keys typed ahead of the job and not read by it are thrown away when the
+// tool has ended: only keys typed after that reach the menu.
+TEST_F(LaunchJobTest, WhatTheToolLeftUnreadNeverReachesTheMenu) {
+  const ChoiceRun run = runChoice(log(), 1, {{"3"}}, {"4", "5"});
+  ASSERT_EQ(run.calls.size(), 4u);
+  EXPECT_EQ(run.calls[1].arguments.at(1), "BACKUP");
+  EXPECT_EQ(run.calls[2].arguments.at(1), "COPY INCR.SV STARTUP.SV");
+  EXPECT_EQ(run.marks, (DoneMarks{1, 0, 1, 0}));
+  // One discard after each tool, none after the copies.
+  EXPECT_EQ(std::count(run.events.begin(), run.events.end(), "discard"), 2);
+}
+
+// A tool whose command ends with a status other than 0 keeps its messages in
+// view with the status under them; the bells sound at once, a key brings the
+// menu back, and the mark says the job was launched.
+TEST_F(LaunchJobTest, AToolThatFailsKeepsItsMessagesInViewWithItsStatus) {
+  const struct {
+    const char* ending;
+    const char* line;
+  } cases[] = {
+      {"case \"$2\" in BACKUP|RESTORE) exit 1;; esac", "The tool ended with status 1."},
+      {"case \"$2\" in BACKUP|RESTORE) exit 4;; esac", "The tool ended with status 4."},
+      {"case \"$2\" in BACKUP|RESTORE) kill -KILL $$;; esac", "The tool ended with status 137."},
   };
-  for (const char* ending : endings) {
-    SCOPED_TRACE(ending);
-    writeInterpreter(ending);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ending);
+    writeInterpreter(c.ending);
     for (const std::int16_t choice : {std::int16_t{1}, std::int16_t{4}}) {
       SCOPED_TRACE(choice);
-      const ChoiceRun run = runChoice(log(), choice);
+      // "x" comes after the tool and dismisses the line; "2" came with it and
+      // is thrown away.
+      const ChoiceRun run = runChoice(log(), choice, {{"x", "2"}});
       EXPECT_EQ(run.calls.size(), 2u);
-      EXPECT_EQ(eventsOfTheJob(run), jobEvents);
+      EXPECT_EQ(eventsOfTheJob(run), (std::vector<std::string>{"handOver", "takeBack", "handOver", "takeBack",
+                                                               "keepChildOutput", "bell", "bell"}));
+      // The tool left the cursor at row 20, column 5: the line stands from
+      // column 1 of the next row, in the job's colours, over the tool's
+      // screen, which is not cleared; the bells sound with it in view.
+      ASSERT_EQ(run.screensAtKeys.size(), 3u);
+      const Screen& waiting = run.screensAtKeys[1];
+      const std::string line = c.line;
+      EXPECT_EQ(waiting.rowText(21).substr(0, line.size() + 1), line + " ");
+      for (int row = 1; row <= screenRows; ++row) {
+        if (row != 21) EXPECT_EQ(waiting.rowText(row), std::string(screenColumns, ' ')) << row;
+      }
+      EXPECT_EQ(waiting.cell(21, 1).attribute, attributeOf(7, 1));
+      ASSERT_GE(run.moments.size(), 2u);
+      for (const auto& moment : {run.moments[run.moments.size() - 2], run.moments.back()}) {
+        EXPECT_EQ(moment.event, "bell");
+        EXPECT_EQ(moment.screen.rowText(21).substr(0, line.size()), line);
+      }
+      // The menu after the key, with the mark; the "2" ran nothing.
+      EXPECT_EQ(run.marks[static_cast<std::size_t>(choice - 1)], 1);
+      EXPECT_EQ(run.marks[1], choice == 2 ? 1 : 0);
+      EXPECT_EQ(run.lastMenu.cell(9 + 2 * (choice - 1), 14), (Cell{251, attributeOf(7, 4)}));
       ASSERT_FALSE(run.events.empty());
       EXPECT_EQ(run.events.back(), "end of input");
-      EXPECT_EQ(run.marks[static_cast<std::size_t>(choice - 1)], 1);
-      // The menu after the bells shows the mark beside the entry.
-      EXPECT_EQ(run.lastMenu.cell(9 + 2 * (choice - 1), 14), (Cell{251, attributeOf(7, 4)}));
     }
+  }
+}
+
+// Another menu runs a job in the tool directory (it holds the directory's
+// lock): this job copies and runs nothing, says so from row 12, and a key
+// brings the menu back without a mark or bells. Once the lock is free, the
+// same choice runs.
+TEST_F(LaunchJobTest, AJobIsRefusedWhileAnotherMenuHoldsTheToolDirectory) {
+  {
+    const int held = ::open(toolDirectory().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    const ChoiceRun run = runChoice(log(), 4, {}, {"x", "1"});
+    ::close(held);
+    EXPECT_TRUE(run.calls.empty());
+    EXPECT_FALSE(fs::exists(toolDirectory() / "STARTUP.SV"));
+    EXPECT_TRUE(eventsOfTheJob(run).empty());
+    ASSERT_EQ(run.screensAtKeys.size(), 3u);
+    const Screen& waiting = run.screensAtKeys[1];
+    EXPECT_EQ(waiting.rowText(12).substr(0, lockTakenLine.size()), lockTakenLine);
+    for (int row = 1; row <= screenRows; ++row) {
+      if (row != 12) EXPECT_EQ(waiting.rowText(row), std::string(screenColumns, ' ')) << row;
+    }
+    EXPECT_EQ(waiting.cell(12, 1).attribute, attributeOf(7, 1));
+    // "x" dismissed the line, and the "1" that came with it was thrown away.
+    EXPECT_EQ(run.marks, DoneMarks{});
+    EXPECT_EQ(run.events.back(), "end of input");
+  }
+  const ChoiceRun run = runChoice(log(), 4);
+  EXPECT_EQ(run.calls.size(), 2u);
+  EXPECT_EQ(run.marks, (DoneMarks{0, 0, 0, 1}));
+}
+
+// The lock is held from before the setup copy until the tool has ended, and
+// is free again after the job, whatever the tool's status.
+TEST_F(LaunchJobTest, TheLockIsHeldFromTheCopyToTheToolsEnd) {
+  for (const char* status : {"0", "3"}) {
+    SCOPED_TRACE(status);
+    // flock(1) on the current directory (the tool's) without waiting: 1 while
+    // another holds it.
+    writeInterpreter("flock -n . true; echo \"lock $?\" >> '" + log().string() + "'; case \"$2\" in BACKUP) exit " +
+                     status + ";; esac");
+    const ChoiceRun run = runChoice(log(), 1, {{"x"}});
+    const auto lines = testing::readLines(log());
+    std::vector<std::string> locks;
+    for (const std::string& line : lines)
+      if (line.starts_with("lock ")) locks.push_back(line);
+    EXPECT_EQ(locks, (std::vector<std::string>{"lock 1", "lock 1"}));
+    const int fd = ::open(toolDirectory().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    ::close(fd);
   }
 }
 
@@ -255,8 +353,10 @@ TEST_F(LaunchJobTest, ASetupCopyThatFailedNeverStartsTheTool) {
     writeInterpreter(ending);
     for (const std::int16_t choice : {std::int16_t{1}, std::int16_t{4}}) {
       SCOPED_TRACE(choice);
-      // The key after the choice dismisses the line; the next comes to the menu.
-      const ChoiceRun run = runChoice(log(), choice, {"x"});
+      // The key typed after the copy dismisses the line; the "2" typed ahead
+      // of the job is thrown away when the copy has failed, and the "3" that
+      // came with the key too.
+      const ChoiceRun run = runChoice(log(), choice, {{"x", "3"}}, {"2"});
       ASSERT_EQ(run.calls.size(), 1u);
       EXPECT_EQ(run.calls[0].arguments.at(1), jobRow(choice).setupCopy);
       EXPECT_EQ(eventsOfTheJob(run), (std::vector<std::string>{"handOver", "takeBack", "keepChildOutput"}));
@@ -286,7 +386,7 @@ TEST_F(LaunchJobTest, TheNextChoiceRunsAfterAFailedSetupCopy) {
   const fs::path failOnce = temp_.path() / "failed-once";
   writeInterpreter("case \"$2\" in COPY*) [ -e '" + failOnce.string() + "' ] || { : > '" + failOnce.string() +
                    "'; exit 1; };; esac");
-  const ChoiceRun run = runChoice(log(), 1, {"x", "2"});
+  const ChoiceRun run = runChoice(log(), 1, {{"x"}, {"2"}});
   ASSERT_EQ(run.calls.size(), 3u);
   EXPECT_EQ(run.calls[0].arguments.at(1), "COPY FULL.SV STARTUP.SV");
   EXPECT_EQ(run.calls[1].arguments.at(1), "COPY DAILY.SV STARTUP.SV");

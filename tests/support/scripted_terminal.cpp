@@ -1,5 +1,7 @@
 #include "support/scripted_terminal.h"
 
+#include <utility>
+
 #include "base/program_end.h"
 
 namespace svmenu::testing {
@@ -23,8 +25,11 @@ std::string ScriptedTerminal::readKey(KeyWait wait) {
 }
 
 void ScriptedTerminal::discardPendingKeys() {
-  pending_ = late_;
-  late_.clear();
+  pending_.clear();
+  if (!late_.empty()) {
+    pending_ = std::move(late_.front());
+    late_.pop_front();
+  }
   events_.push_back("discard");
 }
 

@@ -19,8 +19,10 @@ public:
   explicit ScriptedTerminal(std::vector<std::string> keys = {}, bool interactive = true)
       : pending_(keys.begin(), keys.end()), interactive_(interactive) {}
 
-  // Keys that arrive only after the pending ones were discarded.
-  void keysAfterDiscard(std::vector<std::string> keys) { late_.assign(keys.begin(), keys.end()); }
+  // Keys that arrive only after the pending ones were discarded. Called again,
+  // the keys that arrive after the discard after that, and so on; a discard
+  // with no keys left to arrive leaves none pending.
+  void keysAfterDiscard(std::vector<std::string> keys) { late_.emplace_back(keys.begin(), keys.end()); }
   // The cursor position cursorPosition reports.
   void childLeavesCursorAt(std::optional<Position> position) { childCursor_ = position; }
 
@@ -49,7 +51,7 @@ public:
 
 private:
   std::deque<std::string> pending_;
-  std::deque<std::string> late_;
+  std::deque<std::deque<std::string>> late_;
   bool interactive_;
   std::optional<Position> childCursor_;
   std::vector<std::string> events_;

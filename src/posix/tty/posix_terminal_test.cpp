@@ -201,10 +201,19 @@ INSTANTIATE_TEST_SUITE_P(Inputs, PosixTerminalRedirected,
                                            Redirected{"one_then_five", "15", 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(PosixTerminal, KeysTypedAheadAreKeptAndTakenOnePerPass) {
+// "15" before the program is even ready: the "1" is kept and runs its job;
+// the "5" was typed ahead of the job, which left it unread, and is thrown
+// away when the job has ended. The menu waits for a "5" typed after that.
+TEST(PosixTerminal, KeysTypedAheadAreKeptAndWhatAJobLeftIsThrownAway) {
   const JobDrive drive;
   auto run = startMenu(withEnvironment(drive.environment()));
-  run->send("15");  // before the program is even ready
+  run->send("15");
+  ASSERT_TRUE(run->waitUntil([](const testing::EmulatedTerminal& terminal) { return terminal.bells() >= 2; }))
+      << run->screenText();
+  ASSERT_TRUE(run->waitForText(22, prompt)) << run->screenText();
+  ASSERT_TRUE(run->waitUntilQuiet(300ms));
+  EXPECT_TRUE(run->running());
+  run->send("5");
   EXPECT_EQ(run->waitForExit(), 0) << run->screenText();
   EXPECT_EQ(count(run->output(), "\a"), 2u);
   EXPECT_TRUE(restored(*run)) << modeNow(*run);

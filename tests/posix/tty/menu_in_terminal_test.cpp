@@ -178,8 +178,12 @@ TEST_P(KeysAtThePrompt, NeverChooseAnEntry) {
     run->send(piece);
     std::this_thread::sleep_for(GetParam().pause);
   }
-  // Then the operator chooses 4 and ends: that job, and only that one, runs.
-  run->send("45");
+  // Then the operator chooses 4 and, once the menu is back, ends: that job,
+  // and only that one, runs.
+  run->send("4");
+  ASSERT_TRUE(run->waitUntil([](const EmulatedTerminal& terminal) { return terminal.bells() >= 2; }))
+      << run->screenText();
+  run->send("5");
   EXPECT_EQ(run->waitForExit(), 0) << run->screenText();
   EXPECT_EQ(commands(), jobs({4}));
   if (std::string_view(GetParam().locale) == "C.UTF-8") {
@@ -296,12 +300,19 @@ TEST_F(MenuInTerminal, ARejectedKeySendsNoByte) {
   EXPECT_EQ(commands(), jobs({}));
 }
 
-TEST_F(MenuInTerminal, ChoicesTypedAheadAreTakenOnePerPassInOrder) {
+// Keys typed before the menu is even drawn are kept: "x" is rejected and "3"
+// chooses its job. The "1" was typed ahead of that job, which did not read
+// it, so it is thrown away when the job has ended: the menu waits for a key
+// typed after that.
+TEST_F(MenuInTerminal, ChoicesTypedAheadStartOneJobAndWhatTheJobLeftIsThrownAway) {
   auto run = start();
-  run->send("x31");  // before the menu is even drawn
+  run->send("x31");
+  ASSERT_TRUE(run->waitUntil(shows(menuAtPrompt({3})))) << run->differences(menuAtPrompt({3}));
+  ASSERT_TRUE(run->waitUntilQuiet(300ms));
+  EXPECT_EQ(commands(), jobs({3}));
   run->send("5");
   EXPECT_EQ(run->waitForExit(), 0) << run->screenText();
-  EXPECT_EQ(commands(), jobs({3, 1}));
+  EXPECT_EQ(commands(), jobs({3}));
   EXPECT_EQ(run->differences(closingScreen()), "");
 }
 
@@ -315,7 +326,7 @@ protected:
   void letGo() const { writeFile(release(), ""); }
 };
 
-TEST_F(MenuWithAWaitingJob, TheChildGetsTheUsersTerminalAndKeysTypedMeanwhileStayQueued) {
+TEST_F(MenuWithAWaitingJob, TheChildGetsTheUsersTerminalAndKeysItLeavesUnreadAreThrownAway) {
   auto run = start();
   ASSERT_TRUE(run->waitForText(22, prompt)) << run->screenText();
   ASSERT_TRUE(run->mode().has_value());
@@ -333,11 +344,17 @@ TEST_F(MenuWithAWaitingJob, TheChildGetsTheUsersTerminalAndKeysTypedMeanwhileSta
   EXPECT_TRUE(eventually([&] { return run->outputSince(beforeJob).find("\x1b[?2004l") != std::string::npos; }))
       << spelt(run->outputSince(beforeJob));
 
-  // Typed while the job runs: "x" is rejected, "2" runs its job, "5" ends.
+  // Typed while the job runs and not read by it: thrown away when the job
+  // has ended, so neither "2" nor "5" acts at the menu.
   run->send("x25");
   letGo();
+  ASSERT_TRUE(run->waitUntil(shows(menuAtPrompt({1})))) << run->differences(menuAtPrompt({1}));
+  ASSERT_TRUE(run->waitUntilQuiet(300ms));
+  EXPECT_TRUE(run->running());
+  EXPECT_EQ(commands(), jobs({1}));
+  run->send("5");
   EXPECT_EQ(run->waitForExit(), 0) << run->screenText();
-  EXPECT_EQ(commands(), jobs({1, 2}));
+  EXPECT_EQ(commands(), jobs({1}));
   EXPECT_EQ(run->differences(closingScreen()), "");
   ASSERT_TRUE(run->mode().has_value());
   EXPECT_TRUE(sameMode(*run->mode(), run->modeBefore())) << describeMode(*run->mode());
@@ -384,7 +401,7 @@ TEST_F(MenuInTerminal, ATerminalThatNeverAnswersTheCursorQueryDoesNotHoldTheMenu
 struct LostOutput {
   const char* name;
   const char* script;  // sh, with the program as $0
-  const char* keys;  // typed once the keyboard is raw, if any
+  const char* keys;  // typed once the keyboard is raw, if any; then "5" until the end
   const char* ending;  // what the script shows at the end
   std::initializer_list<int> jobs;
 };
@@ -401,6 +418,13 @@ TEST_P(MenuWithoutItsOutput, EndsAndRestoresTheTerminal) {
     ASSERT_TRUE(eventually([&] { return run.mode() && !sameMode(*run.mode(), run.modeBefore()); }))
         << "the keyboard never went raw";
     run.send(GetParam().keys);
+    // A "5" typed while the job runs is thrown away with what the job left:
+    // type it until the menu, back from the job, takes it.
+    ASSERT_TRUE(jobsRan(GetParam().jobs));
+    for (int i = 0; i < 100 && run.running(); ++i) {
+      run.send("5");
+      eventually([&] { return !run.running(); }, 200ms);
+    }
   }
   EXPECT_EQ(run.waitForExit(), 0);
   EXPECT_NE(run.screenText().find(GetParam().ending), std::string::npos) << run.screenText();
@@ -411,7 +435,7 @@ TEST_P(MenuWithoutItsOutput, EndsAndRestoresTheTerminal) {
 
 const LostOutput lostOutputs[] = {
     // Every write fails: the menu goes on blind.
-    {"closed", "\"$0\" >&-; echo \"ended with $?\" >&2", "15", "ended with 0", {1}},
+    {"closed", "\"$0\" >&-; echo \"ended with $?\" >&2", "1", "ended with 0", {1}},
     // The reader is gone before the first frame: SIGPIPE ends the program
     // at its first wait, as it would end any program writing to a pipe.
     {"broken_pipe", "{ sleep 0.2; \"$0\"; echo \"ended with $?\" >&2; } | true", "", "ended with 141", {}},
