@@ -96,5 +96,34 @@ TEST(ProcessSignals, DuringAChildRunATerminationWaitsAndIsToldAfterwards) {
   EXPECT_EQ(signals.terminationSignal(), SIGHUP);
 }
 
+// While a child runs, SIGINT and SIGQUIT are the child's: one that comes
+// meanwhile, or one pending from just before, is thrown away. It is neither
+// kept pending for the owner's handler nor told as a termination afterwards,
+// and one after the child run counts again.
+TEST(ProcessSignals, DuringAChildRunAnInterruptIsThrownAway) {
+  for (const int signal : {SIGINT, SIGQUIT}) {
+    for (const bool beforeTheRun : {false, true}) {
+      SCOPED_TRACE(std::to_string(signal) + (beforeTheRun ? " just before the run" : " during the run"));
+      ProcessSignals signals;
+      if (beforeTheRun) ::raise(signal);  // blocked: pending
+      {
+        ProcessSignals::ChildRun child(signals);
+        if (!beforeTheRun) ::raise(signal);
+        sigset_t pending;
+        ::sigpending(&pending);
+        EXPECT_FALSE(sigismember(&pending, signal));
+        EXPECT_EQ(signals.terminationSignal(), 0);
+      }
+      sigset_t pending;
+      ::sigpending(&pending);
+      EXPECT_FALSE(sigismember(&pending, signal));
+      EXPECT_EQ(signals.wait(-1, Clock::now() + std::chrono::milliseconds(20)), ProcessSignals::Wake::timeout);
+      EXPECT_EQ(signals.terminationSignal(), 0);
+      ::raise(signal);
+      EXPECT_EQ(signals.terminationSignal(), signal);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace svmenu
