@@ -51,5 +51,50 @@ TEST(WindowsDosHost, WithoutComspecTheSystemsCmdIsTheInterpreter) {
   ::SetEnvironmentVariableW(L"COMSPEC", length ? kept.c_str() : nullptr);
 }
 
+// One directory, one name, however Windows lets it be spelt; a valid name
+// (no backslash after the namespace's) for any path.
+TEST(WindowsDosHost, TheJobLockIsNamedFromTheDirectorysFullPath) {
+  const std::wstring name = jobMutexName(L"C:\\SAVANTOR");
+  EXPECT_EQ(name.rfind(L"Global\\", 0), 0u);
+  EXPECT_EQ(name.find(L'\\', 7), std::wstring::npos);
+  for (const wchar_t* same : {L"c:\\savantor", L"C:\\SAVANTOR\\", L"C:\\Savantor\\\\"})
+    EXPECT_EQ(jobMutexName(same), name);
+  EXPECT_NE(jobMutexName(L"C:\\SAVANTOR\\OLD"), name);
+  EXPECT_NE(jobMutexName(L"D:\\SAVANTOR"), name);
+  // A drive's root keeps its backslash: C:\ is not the current directory of C:.
+  EXPECT_NE(jobMutexName(L"C:\\"), jobMutexName(L"C:"));
+
+  const std::wstring deep = L"C:\\" + std::wstring(400, L'A');
+  const std::wstring other = L"C:\\" + std::wstring(399, L'A') + L"B";
+  EXPECT_LT(jobMutexName(deep).size(), static_cast<std::size_t>(MAX_PATH));
+  EXPECT_NE(jobMutexName(deep), jobMutexName(other));
+  EXPECT_EQ(jobMutexName(deep).find(L'\\', 7), std::wstring::npos);
+}
+
+// The lock of the current directory: held once, refused to a second asker
+// while it is held, and free again when the hold goes.
+TEST(WindowsDosHost, TheJobLockIsHeldByOneAtATime) {
+  WindowsDosHost host;
+  DirectoryLock first = host.lockCurrentDirectory();
+  ASSERT_EQ(first.outcome, DirectoryLock::Outcome::held);
+  // A second menu is another process; a thread of its own stands in for it,
+  // since a mutex is its owning thread's.
+  DirectoryLock::Outcome second = DirectoryLock::Outcome::held;
+  HANDLE thread = ::CreateThread(
+      nullptr, 0,
+      [](void* result) -> DWORD {
+        WindowsDosHost other;
+        *static_cast<DirectoryLock::Outcome*>(result) = other.lockCurrentDirectory().outcome;
+        return 0;
+      },
+      &second, 0, nullptr);
+  ASSERT_NE(thread, nullptr);
+  ::WaitForSingleObject(thread, INFINITE);
+  ::CloseHandle(thread);
+  EXPECT_EQ(second, DirectoryLock::Outcome::takenByAnother);
+  first.hold.reset();
+  EXPECT_EQ(host.lockCurrentDirectory().outcome, DirectoryLock::Outcome::held);
+}
+
 }  // namespace
 }  // namespace svmenu

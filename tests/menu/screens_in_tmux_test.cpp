@@ -2,7 +2,10 @@
 // the one many operators reach a server through: svmenu runs in a tmux pane
 // with the TERM users give it there, and every cell the pane shows is
 // compared with the same pictures the other screen tests use.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -65,6 +68,84 @@ TEST_P(ScreensInTmux, MenuMarksAndClosingScreenAreExactInEveryCell) {
 
 // xterm-256color is what many .tmux.conf files set; tmux-256color is tmux's own.
 INSTANTIATE_TEST_SUITE_P(Terms, ScreensInTmux, ::testing::Values("xterm-256color", "tmux-256color"),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           for (char& c : name)
+                             if (c == '-') c = '_';
+                           return name;
+                         });
+
+// The lines under a job, as tmux shows them: a tool that failed keeps its
+// message with the status line under it, and a job refused because another
+// menu holds the tool directory says so from row 12; each over the blue
+// screen, every cell in its colours.
+class JobLinesInTmux : public ::testing::TestWithParam<const char*> {
+protected:
+  void SetUp() override {
+    if (TmuxSession::tmuxProgram().empty()) GTEST_SKIP() << "tmux is not installed (.ci/run installs it)";
+    std::filesystem::create_directories(drive_ / "SAVANTOR");
+    writeExecutable(interpreter(), "#!/bin/sh\ncase \"$2\" in BACKUP) echo '" + std::string(message) +
+                                       "'; exit 4;; esac\nexit 0\n");
+  }
+
+  std::unique_ptr<TmuxSession> startMenu() {
+    return std::make_unique<TmuxSession>(SVMENU_BINARY, GetParam(),
+                                         std::vector<std::pair<std::string, std::string>>{
+                                             {"SVMENU_DRIVE_C", drive_.path().string()},
+                                             {"COMSPEC", interpreter().string()}});
+  }
+  std::filesystem::path interpreter() const { return tools_ / "cmd"; }
+
+  // The blue screen with these lines on it.
+  static Screen blueWith(std::initializer_list<std::pair<int, std::string_view>> lines) {
+    Screen screen;
+    screen.setColors(7, 1);
+    screen.clear();
+    for (const auto& [row, text] : lines) {
+      screen.locate(row, 1);
+      screen.write(text);
+    }
+    return screen;
+  }
+
+  ::testing::AssertionResult shows(TmuxSession& session, const Screen& model) {
+    if (session.waitUntil([&](const CapturedCells& cells) { return captureDifferences(cells, model).empty(); }))
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << captureDifferences(session.capture(), model) << session.screenText();
+  }
+
+  static constexpr std::string_view message = "cannot open the archive drive A: - Drive not ready";
+  TempDirectory drive_;
+  TempDirectory tools_;
+};
+
+TEST_P(JobLinesInTmux, AFailedToolAndARefusedJobAreExactInEveryCell) {
+  auto session = startMenu();
+  EXPECT_TRUE(shows(*session, menuAtThePrompt(unmarkedGlyphs, unmarkedColours)));
+  session->type("1");
+  EXPECT_TRUE(shows(*session, blueWith({{1, message}, {2, "The tool ended with status 4."}})));
+  session->type("x");
+  Screen marked = menuAtThePrompt(unmarkedGlyphs, unmarkedColours);
+  marked.locate(9, 14);
+  marked.setColors(7, 4);
+  marked.write("\xFB");
+  EXPECT_TRUE(shows(*session, marked));
+
+  // Another menu's job holds the tool directory.
+  const int held = ::open((drive_.path() / "SAVANTOR").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  session->type("2");
+  EXPECT_TRUE(shows(*session,
+                    blueWith({{12, "Another menu is running a job in C:\\SAVANTOR; this one was not started."}})));
+  ::close(held);
+  session->type("x");
+  EXPECT_TRUE(shows(*session, marked));
+  session->type("5");
+  EXPECT_EQ(session->waitForExit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terms, JobLinesInTmux, ::testing::Values("xterm-256color", "tmux-256color"),
                          [](const auto& info) {
                            std::string name = info.param;
                            for (char& c : name)

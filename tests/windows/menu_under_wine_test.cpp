@@ -16,8 +16,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "console/cp437.h"
 #include "support/pty_session.h"
@@ -254,6 +256,133 @@ TEST_F(MenuUnderWine, ASetupCopyThatFailsKeepsItsReportAndNeverStartsTheTool) {
   session->send("5");
   EXPECT_EQ(session->waitForExit(wineTimeout), 0);
   EXPECT_FALSE(fs::exists(tool / "RUNS.TXT"));
+}
+
+// Polls a condition on files: a session's waitUntil looks again only when
+// output comes, and a tool that waits shows nothing.
+bool eventually(const std::function<bool()>& done) {
+  const auto end = std::chrono::steady_clock::now() + wineTimeout;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(10ms);
+  }
+  return true;
+}
+
+bool showsSomewhere(const EmulatedTerminal& t, std::string_view text) {
+  for (int row = 1; row <= screenRows; ++row)
+    if (t.rowText(row).find(text) != std::string::npos) return true;
+  return false;
+}
+
+// A BACKUP.BAT that notes its run, then waits (without reading the keyboard)
+// until the test writes GO.TXT.
+constexpr std::string_view waitingBackup =
+    "@echo off\r\necho backup>>RUNS.TXT\r\n:wait\r\nif not exist GO.TXT goto wait\r\n";
+
+// A tool that fails keeps its messages in view with its status under them
+// until a key; the menu then comes back with the mark.
+TEST_F(MenuUnderWine, AFailedToolsMessagesStayInViewWithItsStatus) {
+  installTool();
+  writeFile(tool / "BACKUP.BAT",
+            "@echo off\r\necho backup>>RUNS.TXT\r\necho cannot open the archive drive A: - Drive not ready\r\n"
+            "exit 4\r\n");
+  start();
+  waitForPrompt();
+  session->send("1");
+  ASSERT_TRUE(session->waitUntil(
+      [](const EmulatedTerminal& t) { return showsSomewhere(t, "The tool ended with status 4."); }, wineTimeout))
+      << session->screenText();
+  ASSERT_TRUE(session->waitUntilQuiet(500ms, wineTimeout));
+  int messageRow = 0, lineRow = 0;
+  session->inspect([&](const EmulatedTerminal& t) {
+    for (int row = 1; row <= screenRows; ++row) {
+      if (t.rowText(row).find("cannot open the archive drive A: - Drive not ready") != std::string::npos) messageRow = row;
+      if (t.rowText(row).rfind("The tool ended with status 4.", 0) == 0) lineRow = row;
+    }
+  });
+  EXPECT_GT(messageRow, 0) << session->screenText();
+  EXPECT_GT(lineRow, messageRow) << session->screenText();
+  if (lineRow > 0) {
+    // White on blue; wine writes the console's default white as the
+    // terminal's default colour (-1), see wineDifferences.
+    EXPECT_EQ(session->cell(lineRow, 1).background, ansiIndexOf(1));
+    const int foreground = session->cell(lineRow, 1).foreground;
+    EXPECT_TRUE(foreground == ansiIndexOf(7) || foreground == -1) << foreground;
+  }
+  session->send("x");
+  waitForPrompt();
+  EXPECT_EQ(session->cell(9, 14).character, U'\u221A') << session->screenText();
+  session->send("5");
+  EXPECT_EQ(session->waitForExit(wineTimeout), 0);
+}
+
+// Keys typed while the tool runs and left unread by it ("4" and a pasted
+// line) are thrown away when it ends: no restore runs.
+TEST_F(MenuUnderWine, KeysLeftOverFromAJobStartNothing) {
+  installTool();
+  writeFile(tool / "BACKUP.BAT", waitingBackup);
+  start();
+  waitForPrompt();
+  session->send("1");
+  ASSERT_TRUE(eventually([&] { return fs::exists(tool / "RUNS.TXT"); })) << session->screenText();
+  session->send("4");
+  session->send("notes: step 4 done\r");
+  ASSERT_TRUE(session->waitUntilQuiet(500ms, wineTimeout));
+  writeFile(tool / "GO.TXT", "");
+  waitForPrompt();
+  ASSERT_TRUE(session->waitUntilQuiet(1000ms, wineTimeout));
+  EXPECT_TRUE(session->running());
+  EXPECT_EQ(readFile(tool / "RUNS.TXT"), "backup\r\n");
+  EXPECT_EQ(readFile(tool / "STARTUP.SV"), "FULL");
+  EXPECT_EQ(session->cell(15, 14).character, U' ') << session->screenText();
+  session->send("5");
+  EXPECT_EQ(session->waitForExit(wineTimeout), 0);
+  EXPECT_EQ(readFile(tool / "RUNS.TXT"), "backup\r\n");
+}
+
+// Two svmenu.exe in one wine session: while the first one's tool runs, the
+// second one's job is refused from row 12 and copies and runs nothing; once
+// the first has ended, the second's job runs.
+TEST_F(MenuUnderWine, TwoMenusOnOneToolDirectoryRunOneJobAtATime) {
+  constexpr std::string_view refused = "Another menu is running a job in C:\\SAVANTOR; this one was not started.";
+  installTool();
+  writeFile(tool / "BACKUP.BAT", waitingBackup);
+  start();
+  waitForPrompt();
+  auto second = std::make_unique<PtySession>(std::vector<std::string>{SVMENU_WINE, SVMENU_WINDOWS_EXE}, PtyOptions{});
+  ASSERT_TRUE(second->waitUntil(
+      [](const EmulatedTerminal& t) { return t.rowText(22).find("Please choose only from 1 to 5") != std::string::npos; },
+      wineTimeout))
+      << second->screenText();
+  session->send("1");
+  ASSERT_TRUE(eventually([&] { return fs::exists(tool / "RUNS.TXT"); })) << session->screenText();
+
+  second->send("4");
+  ASSERT_TRUE(second->waitForText(12, refused, wineTimeout)) << second->screenText();
+  EXPECT_EQ(second->rowText(12).substr(0, refused.size()), refused);
+  EXPECT_EQ(readFile(tool / "STARTUP.SV"), "FULL");
+  EXPECT_EQ(readFile(tool / "RUNS.TXT"), "backup\r\n");
+  second->send("x");
+  ASSERT_TRUE(second->waitUntil(
+      [](const EmulatedTerminal& t) { return t.rowText(22).find("Please choose only from 1 to 5") != std::string::npos; },
+      wineTimeout))
+      << second->screenText();
+  EXPECT_EQ(second->cell(15, 14).character, U' ') << second->screenText();
+
+  writeFile(tool / "GO.TXT", "");
+  waitForRuns(1);
+  second->send("4");
+  ASSERT_TRUE(eventually([&] { return readFile(tool / "RUNS.TXT").find("restore") != std::string::npos; }))
+      << second->screenText();
+  ASSERT_TRUE(second->waitUntil([](const EmulatedTerminal& t) { return t.cell(15, 14).character == U'\u221A'; },
+                                wineTimeout))
+      << second->screenText();
+  EXPECT_EQ(readFile(tool / "STARTUP.SV"), "RESTORE");
+  for (PtySession* menu : {session.get(), second.get()}) {
+    menu->send("5");
+    EXPECT_EQ(menu->waitForExit(wineTimeout), 0) << menu->screenText();
+  }
 }
 
 TEST_F(MenuUnderWine, AMissingToolDirectoryEndsWithTheFatalReportAndStatusOne) {
