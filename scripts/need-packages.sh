@@ -59,7 +59,7 @@ else
   cannot "installing needs root, and there is no sudo here"
 fi
 
-printf '%s\n' "$what: installing $missing with apt-get${as_root:+ through sudo}; $needers need them"
+printf '%s\n' "$what: installing $missing with apt-get${as_root:+ through sudo}, needed by $needers"
 # shellcheck disable=SC2086
 $as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq </dev/null ||
   cannot "apt-get update failed"
