@@ -60,9 +60,8 @@ else
 fi
 
 printf '%s\n' "$what: installing $missing with apt-get${as_root:+ through sudo}, needed by $needers"
+# One sudo for both: a failed update (a source out of reach) still leaves the
+# lists there were, so the installation is tried all the same.
 # shellcheck disable=SC2086
-$as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq </dev/null ||
-  cannot "apt-get update failed"
-# shellcheck disable=SC2086
-$as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing </dev/null ||
-  cannot "apt-get install failed"
+$as_root env DEBIAN_FRONTEND=noninteractive sh -c 'apt-get update -qq || true; exec apt-get install -y -qq "$@"' \
+  need-packages $missing </dev/null || cannot "they could not be installed"
