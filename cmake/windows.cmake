@@ -21,6 +21,17 @@ add_executable(svmenu ${src}/main/svmenu_windows.cpp)
 target_link_libraries(svmenu PRIVATE svmenu_menu svmenu_windows)
 install(TARGETS svmenu RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
+# `make package-windows` (cmake --build TREE --target windows_package):
+# svmenu-VERSION-windows-x86_64.zip, with svmenu.exe and a README.txt.
+set(SVMENU_PACKAGE_DIR "${PROJECT_BINARY_DIR}" CACHE PATH "Where the windows_package target leaves the .zip")
+add_custom_target(windows_package
+  COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:svmenu> -DREADME=${CMAKE_CURRENT_SOURCE_DIR}/README.md
+    -DVERSION=${PROJECT_VERSION} -DOUTPUT_DIR=${SVMENU_PACKAGE_DIR} -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/windows_zip.cmake
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/scripts/check-windows-package.sh
+    ${SVMENU_PACKAGE_DIR}/svmenu-${PROJECT_VERSION}-windows-x86_64.zip $<TARGET_FILE:svmenu>
+  DEPENDS svmenu
+  VERBATIM)
+
 if(SVMENU_TESTS)
   enable_testing()
   # Debian's libgtest-dev ships GoogleTest's sources; they are built here with

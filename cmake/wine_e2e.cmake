@@ -15,3 +15,13 @@ target_compile_definitions(wine_tests PRIVATE
   SVMENU_WINDOWS_EXE="${SVMENU_WINDOWS_EXE}")
 # One wine prefix and one C:\SAVANTOR in it for all of them: one at a time.
 gtest_discover_tests(wine_tests DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE LABELS wine)
+
+# The Windows package made from that svmenu.exe, then checked; no wine needed.
+add_test(NAME WindowsPackage.MakeTheZip
+  COMMAND ${CMAKE_COMMAND} -DEXE=${SVMENU_WINDOWS_EXE} -DREADME=${PROJECT_SOURCE_DIR}/README.md
+    -DVERSION=${PROJECT_VERSION} -DOUTPUT_DIR=${PROJECT_BINARY_DIR} -P ${PROJECT_SOURCE_DIR}/cmake/windows_zip.cmake)
+add_test(NAME WindowsPackage.ZipHoldsTheProgramAndItsReadme
+  COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-windows-package.sh
+    ${PROJECT_BINARY_DIR}/svmenu-${PROJECT_VERSION}-windows-x86_64.zip ${SVMENU_WINDOWS_EXE})
+set_tests_properties(WindowsPackage.MakeTheZip PROPERTIES FIXTURES_SETUP windows_zip LABELS windows)
+set_tests_properties(WindowsPackage.ZipHoldsTheProgramAndItsReadme PROPERTIES FIXTURES_REQUIRED windows_zip LABELS windows)

@@ -19,7 +19,7 @@ jobs=${4:-2}
 fail() { printf 'check-package: %s\n' "$*" >&2; exit 1; }
 
 for tool in cmake dpkg dpkg-deb dpkg-shlibdeps file man tar gzip; do
-  command -v "$tool" >/dev/null || fail "$tool is missing (.ci/run installs dpkg-dev, file and man-db)"
+  command -v "$tool" >/dev/null || fail "$tool is missing (make test installs dpkg-dev, file and man-db)"
 done
 
 arch=$(dpkg --print-architecture)

@@ -226,7 +226,8 @@ TEST(Copy, AFifoIsRefusedWithoutWaitingForAWriter) {
 }
 
 // Permission bits bind only users without CAP_DAC_OVERRIDE: as root, svcmd
-// runs as an unprivileged user on a scratch tree that user owns.
+// runs as an unprivileged user on a scratch tree that user owns; otherwise
+// as the tree's owner, this test's user.
 TEST(Copy, PermissionFailuresLeaveEverythingAsItWas) {
   struct PermissionCase {
     const char* title;
@@ -262,7 +263,9 @@ TEST(Copy, PermissionFailuresLeaveEverythingAsItWas) {
     run.directory = scratch.path();
     run.unprivileged = true;
     const auto result = testing::runChild(run);
+    // Read back also when the test runs as the files' owner, without root.
     chmod(scratch.path().c_str(), 0755);
+    chmod((scratch / "FULL.SV").c_str(), 0644);
     EXPECT_EQ(result.out, c.out);
     EXPECT_EQ(result.exitStatus(), 1);
     EXPECT_EQ(testing::treeOf(scratch.path()), (Tree{{"FULL.SV", "full"}, {"STARTUP.SV", "old"}}));

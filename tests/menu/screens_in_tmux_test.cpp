@@ -23,7 +23,7 @@ namespace {
 class ScreensInTmux : public ::testing::TestWithParam<const char*> {
 protected:
   void SetUp() override {
-    if (TmuxSession::tmuxProgram().empty()) GTEST_SKIP() << "tmux is not installed (.ci/run installs it)";
+    if (TmuxSession::tmuxProgram().empty()) GTEST_SKIP() << "tmux is not installed (make test installs it)";
     std::filesystem::create_directories(drive_ / "SAVANTOR");
     // Jobs run through an interpreter that does nothing, so a choice comes
     // back to the menu at once.

@@ -49,10 +49,12 @@ TEST_F(ChangeDirectoryTest, ReportsPathNotFound) {
 
 TEST_F(ChangeDirectoryTest, ReportsAccessRefused) {
   // "locked" may be looked into but not entered; "sealed" not even looked into.
+  // The owner's bits are the others' too: as root the calls run as another
+  // user, otherwise as the owner.
   fs::permissions(temp_.path(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
   fs::create_directories(drive_ / "locked");
   fs::create_directories(drive_ / "sealed" / "inner");
-  fs::permissions(drive_ / "locked", fs::perms::owner_all | fs::perms::others_read);
+  fs::permissions(drive_ / "locked", fs::perms::owner_read | fs::perms::others_read);
   fs::permissions(drive_ / "sealed", fs::perms::none);
   const auto messageFor = [](const char* path) {
     try {

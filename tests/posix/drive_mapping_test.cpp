@@ -146,12 +146,13 @@ TEST_F(DriveFixture, AMissingDriveDirectoryNamesNothing) {
 
 TEST_F(DriveFixture, LockedDirectoriesAreAccessDenied) {
   // Locked may not be searched; Hidden may be searched but not read, so only
-  // an exact name can be found in it.
+  // an exact name can be found in it. The owner's bits are the others' too:
+  // as root the lookups run as another user, otherwise as the owner.
   fs::permissions(temp_.path(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
   fs::create_directories(drive_ / "Locked" / "Inner");
   fs::create_directories(drive_ / "Hidden" / "Inner");
   fs::permissions(drive_ / "Locked", fs::perms::none);
-  fs::permissions(drive_ / "Hidden", fs::perms::owner_all | fs::perms::others_exec);
+  fs::permissions(drive_ / "Hidden", fs::perms::owner_exec | fs::perms::others_exec);
   const int failed = testing::runUnprivileged([] {
     int failures = 0;
     if (mapDosPath("C:\\Locked\\Inner").status != MapStatus::accessDenied) failures |= 1;

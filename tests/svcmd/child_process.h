@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "support/host_fixture.h"
+
 extern char** environ;
 
 namespace svmenu::testing {
@@ -33,7 +35,8 @@ struct ChildRun {
   bool fileSizeSignalIgnored = true;    // with the limit: SIGXFSZ ignored, else at its default
   mode_t umask = 022;
   // Run as the user and group `unprivilegedId` when this process is root, so
-  // that permission bits bind the child.
+  // that permission bits bind the child. The program then runs from a copy
+  // that user can reach (see ReachableProgram).
   bool unprivileged = false;
 };
 
@@ -47,6 +50,29 @@ struct ChildResult {
   bool exited() const { return WIFEXITED(waitStatus); }
   int exitStatus() const { return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1; }
   int signal() const { return WIFSIGNALED(waitStatus) ? WTERMSIG(waitStatus) : 0; }
+};
+
+// A copy of a program that any user can run: the build tree may lie where
+// an unprivileged user cannot enter (root's home is mode 0700), so the copy
+// goes alone into a scratch folder of mode 0755 under the system's temporary
+// directory. The program needs nothing else from the build tree: its shared
+// libraries (the sanitizers' among them) are the system's.
+class ReachableProgram {
+public:
+  explicit ReachableProgram(const std::filesystem::path& program) : path_(folder_ / program.filename().string()) {
+    namespace fs = std::filesystem;
+    fs::permissions(folder_.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                        fs::perms::others_read | fs::perms::others_exec);
+    fs::copy_file(program, path_);
+    fs::permissions(path_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec);
+  }
+
+  const std::filesystem::path& path() const { return path_; }
+
+private:
+  TempDirectory folder_;
+  std::filesystem::path path_;
 };
 
 namespace detail {
@@ -79,6 +105,11 @@ inline ChildResult runChild(const ChildRun& run) {
   for (auto& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
   std::vector<std::string> arguments = run.arguments;
+  std::optional<ReachableProgram> reachable;
+  if (run.unprivileged && geteuid() == 0 && !arguments.empty()) {
+    reachable.emplace(arguments[0]);
+    arguments[0] = reachable->path().string();
+  }
   std::vector<char*> argv;
   for (auto& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);

@@ -22,7 +22,7 @@ namespace {
 using namespace std::chrono_literals;
 
 // Some entries come with Debian's ncurses-term, kitty-terminfo and
-// foot-terminfo (.ci/run installs them); the bce and ech columns say what the
+// foot-terminfo (make test installs them); the bce and ech columns say what the
 // entry lists, so a missing entry shows as a mismatch instead of passing as
 // an unknown type.
 struct TerminalType {
@@ -110,9 +110,9 @@ TEST_P(SequencesPerTerminal, OnlySequencesOfTheSetAndEveryScreenExact) {
   const TerminalFeatures features = describeTerminal(GetParam().name).features;
   ASSERT_TRUE(features.addressesCursor) << GetParam().name;
   ASSERT_EQ(features.backgroundColourErase, GetParam().bce)
-      << "the terminfo entry of " << GetParam().name << " differs (missing? see .ci/run)";
+      << "the terminfo entry of " << GetParam().name << " differs (missing? make test installs it)";
   ASSERT_EQ(features.eraseCharacters, GetParam().ech)
-      << "the terminfo entry of " << GetParam().name << " differs (missing? see .ci/run)";
+      << "the terminfo entry of " << GetParam().name << " differs (missing? make test installs it)";
   runAndAudit(GetParam().name, features);
 }
 
