@@ -66,14 +66,16 @@ TEST_P(ScreensInTmux, MenuMarksAndClosingScreenAreExactInEveryCell) {
   EXPECT_TRUE(session_->cursorVisible());
 }
 
+// A TERM value as a test's name: xterm_256color.
+std::string termTestName(const ::testing::TestParamInfo<const char*>& info) {
+  std::string name = info.param;
+  for (char& c : name)
+    if (c == '-') c = '_';
+  return name;
+}
+
 // xterm-256color is what many .tmux.conf files set; tmux-256color is tmux's own.
-INSTANTIATE_TEST_SUITE_P(Terms, ScreensInTmux, ::testing::Values("xterm-256color", "tmux-256color"),
-                         [](const auto& info) {
-                           std::string name = info.param;
-                           for (char& c : name)
-                             if (c == '-') c = '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Terms, ScreensInTmux, ::testing::Values("xterm-256color", "tmux-256color"), termTestName);
 
 // The lines under a job, as tmux shows them: a tool that failed keeps its
 // message with the status line under it, and a job refused because another
@@ -145,13 +147,7 @@ TEST_P(JobLinesInTmux, AFailedToolAndARefusedJobAreExactInEveryCell) {
   EXPECT_EQ(session->waitForExit(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Terms, JobLinesInTmux, ::testing::Values("xterm-256color", "tmux-256color"),
-                         [](const auto& info) {
-                           std::string name = info.param;
-                           for (char& c : name)
-                             if (c == '-') c = '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Terms, JobLinesInTmux, ::testing::Values("xterm-256color", "tmux-256color"), termTestName);
 
 // The reading of capture-pane's output itself, on a line of each kind.
 TEST(PaneCapture, ReadsCharactersAndColoursCellByCell) {
