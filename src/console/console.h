@@ -33,6 +33,8 @@ public:
   // What polling again and again until a key comes gives, but waiting in the
   // operating system instead of spinning.
   std::string waitKey();
+  // Drops every key that waits: typed ahead, or left unread by a child.
+  void discardPendingKeys() { terminal_.discardPendingKeys(); }
 
   void beep();
   // Ends the program with the screen in view (throws ProgramEnd).

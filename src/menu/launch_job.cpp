@@ -25,6 +25,12 @@ const JobRow& jobRow(std::int16_t choice) {
 bool launchJob(Console& console, DosHost& host, std::int16_t choice) {
   const JobRow& row = jobRow(choice);
   host.changeDirectory(toolDirectory);
+  if (host.changeableToolFile(toolDirectory)) {
+    console.writeLine(changeableFilesLine);
+    console.waitKey();
+    console.discardPendingKeys();
+    return false;
+  }
   // The copy's report, if any, appears from row 12 where the cycle left the
   // cursor, in the colours of the cleared screen.
   if (host.runCommand(console, row.setupCopy) != 0) {

@@ -25,6 +25,11 @@ const JobRow& jobRow(std::int16_t choice);
 inline constexpr std::string_view setupFailedLine =
     "The tool was not started: its setup file could not be put in place.";
 
+// The line of a job refused because the account can change the files it
+// would run (DosHost::changeableToolFile).
+inline constexpr std::string_view changeableFilesLine =
+    "This account can change the tool's files in C:\\SAVANTOR; the job was not started.";
+
 // Runs the job of a menu choice 1 to 4 on the host's DOS services: makes the
 // tool directory current, has
 // the command interpreter copy the choice's setup file over STARTUP.SV, then
@@ -37,6 +42,9 @@ inline constexpr std::string_view setupFailedLine =
 // place, and the tool would run with whatever an earlier job left: the tool
 // is not started. The copy's report stays in view with setupFailedLine under
 // it, and the first key after that returns false.
+//
+// A job whose files the account can change runs nothing at all: from row 12,
+// changeableFilesLine, then a key returns false.
 bool launchJob(Console& console, DosHost& host, std::int16_t choice);
 
 // launchJob on `host`, as the menu cycle calls it.

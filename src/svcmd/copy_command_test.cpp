@@ -235,12 +235,15 @@ TEST(Copy, PermissionFailuresLeaveEverythingAsItWas) {
     mode_t directoryMode;
     std::string line;
     std::string out;
+    int status = 1;
+    std::string startup = "old";  // STARTUP.SV afterwards
   };
   const PermissionCase cases[] = {
       {"a source that may not be read", 0000, 0644, 0755, "COPY FULL.SV STARTUP.SV",
        "Cannot read FULL.SV - Permission denied\n"},
-      {"a read-only directory: no temporary file", 0644, 0644, 0555, "COPY FULL.SV STARTUP.SV",
-       "Cannot write STARTUP.SV - Permission denied\n"},
+      // No temporary file can be made there: the file is written in place.
+      {"a read-only directory: written in place", 0644, 0644, 0555, "COPY FULL.SV STARTUP.SV", copiedOne, 0,
+       "full"},
       {"a read-only directory: no new file", 0644, 0644, 0555, "COPY FULL.SV NEW.SV",
        "Cannot write NEW.SV - Permission denied\n"},
       {"a read-only destination is not replaced", 0644, 0444, 0755, "COPY FULL.SV startup.sv",
@@ -264,8 +267,8 @@ TEST(Copy, PermissionFailuresLeaveEverythingAsItWas) {
     const auto result = testing::runChild(run);
     chmod(scratch.path().c_str(), 0755);
     EXPECT_EQ(result.out, c.out);
-    EXPECT_EQ(result.exitStatus(), 1);
-    EXPECT_EQ(testing::treeOf(scratch.path()), (Tree{{"FULL.SV", "full"}, {"STARTUP.SV", "old"}}));
+    EXPECT_EQ(result.exitStatus(), c.status);
+    EXPECT_EQ(testing::treeOf(scratch.path()), (Tree{{"FULL.SV", "full"}, {"STARTUP.SV", c.startup}}));
   }
 }
 
