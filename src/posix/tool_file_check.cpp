@@ -48,7 +48,9 @@ std::vector<std::string> entriesOf(const std::string& directory) {
 bool accountCanChange(const std::string& path, uid_t uid) {
   struct stat info {};
   if (::lstat(path.c_str(), &info) != 0) return false;
-  if (S_ISLNK(info.st_mode) && info.st_uid == uid) return true;
+  // Its owner may point a link elsewhere, or give itself the write
+  // permission that the mode withholds now.
+  if (info.st_uid == uid) return true;
   return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
 }
 

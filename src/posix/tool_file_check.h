@@ -10,8 +10,10 @@
 //  - every entry of the tool directory but STARTUP.SV (the entry COPY would
 //    write, which the account must be able to write);
 //  - the interpreter, and the directory that holds it.
-// A path the account may write, or a symbolic link that the account owns
-// (it may point it elsewhere whatever it points at now), is changeable.
+// A path the account may write, or one that it owns (a symbolic link it may
+// point elsewhere, a file or directory whose mode it may change), is
+// changeable. `uid` is the account's effective uid: faccessat asks with the
+// same rights.
 #include <sys/types.h>
 
 #include <optional>
