@@ -175,6 +175,44 @@ TEST(LoginInTerminal, TheFilesSettingsAndAFreshEnvironmentReachTheJob) {
   EXPECT_EQ(session->waitForExit(patience), 0) << session->screenText();
 }
 
+// Outside a login the environment wins, then /etc/svmenu.conf, then the
+// defaults: the file sets drive C and the interpreter for every user.
+TEST(LoginInTerminal, OutsideALoginTheEnvironmentWinsThenTheFile) {
+  NEED_PRIVATE_ETC(etc);
+  Layout layout;
+  Layout other;
+  etc.write("svmenu.conf", layout.settings());
+  struct Case {
+    const char* title;
+    EnvChanges environment;
+    const Layout& ran;
+  };
+  const Case cases[] = {
+      {"the file's drive and interpreter", {{"SVMENU_DRIVE_C", std::nullopt}, {"COMSPEC", std::nullopt}}, layout},
+      {"an empty drive is no drive", {{"SVMENU_DRIVE_C", ""}, {"COMSPEC", std::nullopt}}, layout},
+      {"the environment's", {{"SVMENU_DRIVE_C", other.drive.string()}, {"COMSPEC", other.interpreter.string()}},
+       other},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    fs::remove(layout.log / "calls");
+    fs::remove(other.log / "calls");
+    auto session = startLogin(layout, {.argv = {"svmenu"}, .environment = c.environment});
+    ASSERT_TRUE(session->waitForText(22, prompt, patience)) << session->screenText();
+    session->send("3");
+    ASSERT_TRUE(session->waitUntil([](const testing::EmulatedTerminal& s) { return s.bells() >= 2; }, patience))
+        << session->screenText();
+    session->send("5");
+    EXPECT_EQ(session->waitForExit(patience), 0) << session->screenText();
+    EXPECT_EQ(c.ran.calls(), (std::vector<std::string>{"COPY INCR.SV STARTUP.SV", "BACKUP"}));
+    EXPECT_EQ(testing::readFile(c.ran.tools / "STARTUP.SV"), "INCR.SV\n");
+  }
+  // No login: the menu's environment, file values added, reaches the tool.
+  const auto seen = environmentIn(layout.log / "env");
+  ASSERT_TRUE(seen.contains("SVMENU_DRIVE_C"));
+  EXPECT_EQ(seen.at("SVMENU_DRIVE_C"), layout.drive.string());
+}
+
 // A file the menu must not trust stops the login before anything is drawn:
 // one line on standard error that names the file, the line and the fault.
 TEST(LoginInTerminal, AFileTheMenuCannotTrustStopsTheLogin) {
