@@ -41,7 +41,9 @@ std::vector<std::string> jobEnvironment(const MenuSettings& settings, const std:
     entries.push_back("SHELL=" + account->shell);
   }
   if (settings.path) entries.push_back("PATH=" + *settings.path);
-  entries.push_back("COMSPEC=" + settings.comspec.value_or(bundledInterpreter));
+  if (settings.comspec || !bundledInterpreter.empty()) {
+    entries.push_back("COMSPEC=" + settings.comspec.value_or(bundledInterpreter));
+  }
   entries.push_back("SVMENU_DRIVE_C=" + settings.driveC);
 
   std::set<std::string_view> seen;

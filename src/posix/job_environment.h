@@ -5,7 +5,8 @@
 //
 //  - HOME, USER, LOGNAME and SHELL from the account's passwd entry;
 //  - PATH, COMSPEC and SVMENU_DRIVE_C as the menu uses them (COMSPEC the
-//    bundled interpreter's path when the settings name none);
+//    bundled interpreter's path when the settings name none, and none when
+//    that is empty: unknown);
 //  - TERM;
 //  - LANG, LC_* and TZ where the value names a locale or a zone rather than
 //    a file: no '/' at its start and no "..".

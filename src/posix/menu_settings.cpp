@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include "base/fatal_error.h"
 #include "posix/command_interpreter.h"
 #include "posix/job_environment.h"
 
@@ -31,6 +32,16 @@ void replaceEnvironment(const std::vector<std::string>& entries) {
 // Sets `name` where the environment does not say `value` already.
 void say(const std::vector<std::string>& environment, const char* name, const std::optional<std::string>& value) {
   if (value && firstValue(environment, name) != value) ::setenv(name, value->c_str(), 1);
+}
+
+// The bundled interpreter's path for COMSPEC; where the running program
+// cannot be found, none, and starting the interpreter reports it later.
+std::string bundledPath() {
+  try {
+    return bundledInterpreter();
+  } catch (const FatalError&) {
+    return {};
+  }
 }
 
 }  // namespace
@@ -66,7 +77,7 @@ std::optional<SettingsFault> settleSettings(bool login) {
   const std::vector<std::string> environment = currentEnvironment();
   if (login) {
     const MenuSettings settings = resolveSettings(true, file, environment);
-    replaceEnvironment(jobEnvironment(settings, accountEntry(::getuid()), bundledInterpreter(), environment));
+    replaceEnvironment(jobEnvironment(settings, accountEntry(::getuid()), bundledPath(), environment));
     return std::nullopt;
   }
   // Where the environment decided, it says so already; an unset or empty

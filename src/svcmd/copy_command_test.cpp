@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "support/host_fixture.h"
+#include "support/private_etc.h"
 #include "svcmd/child_process.h"
 
 #ifdef SVCMD_BINARY
@@ -298,6 +299,10 @@ TEST(Copy, KeepsTheDestinationsOwnerGroupAndModeAtomicOrInPlace) {
       {"a sticky directory of all", true, 0, 01777, 0, user, 0660, true},
   };
   const std::string source(10'000, 'n');
+  // A copy of svcmd that the user can run wherever the build tree lies.
+  testing::TempDirectory programs;
+  ::chmod(programs.path().c_str(), 0755);
+  const fs::path svcmd = testing::installProgramsFor(programs / "bin").parent_path() / "svcmd";
   for (const Case& c : cases) {
     for (const bool limited : {false, true}) {
       SCOPED_TRACE(std::string(c.title) + (limited ? ", the write fails part-way" : ""));
@@ -313,7 +318,7 @@ TEST(Copy, KeepsTheDestinationsOwnerGroupAndModeAtomicOrInPlace) {
       ASSERT_EQ(stat((scratch / "STARTUP.SV").c_str(), &before), 0);
 
       testing::ChildRun run;
-      run.arguments = {SVCMD_BINARY, "/C", "COPY FULL.SV STARTUP.SV"};
+      run.arguments = {svcmd.string(), "/C", "COPY FULL.SV STARTUP.SV"};
       run.directory = scratch.path();
       run.unprivileged = c.asUser;
       if (limited) run.fileSizeLimit = 4096;
