@@ -22,9 +22,8 @@ public:
   SpawnAttributes& operator=(const SpawnAttributes&) = delete;
 
   // Default dispositions for every signal (but an ignored SIGTSTP) and an
-  // empty mask: the terminal
-  // side of this program blocks some signals and catches or ignores others,
-  // and none of that may reach the command.
+  // empty mask: the terminal side of this program blocks some signals and
+  // catches or ignores others, and none of that may reach the command.
   int setCleanSignals() {
     if (!ready_) return ENOMEM;
     sigset_t all;

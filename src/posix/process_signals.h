@@ -71,7 +71,7 @@ public:
   //  - SIGTSTP is at its default and unblocked, so Ctrl+Z stops the menu with
   //    the child and the shell sees the whole job stopped; the terminal is the
   //    child's until it ends, so nothing of the menu's own stop handling runs
-  //    meanwhile.
+  //    meanwhile. (One ignored from the start stays ignored.)
   //  - SIGTERM, SIGHUP and SIGCONT stay blocked even inside wait(): the menu
   //    waits for the child rather than ending under it (a hangup reaches the
   //    child too, and one killed half-way could leave its work broken), and
