@@ -40,4 +40,20 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries the programs link, as dpkg-shlibdeps (dpkg-dev) finds them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
+# The login: postinst registers /usr/bin/svmenu in /etc/shells with
+# add-shell, postrm takes it out on remove and purge; /etc/svmenu.conf, every
+# setting commented out, is a conffile, so an administrator's changes
+# survive upgrades. The file goes into the Debian package alone (through
+# CPACK_INSTALL_SCRIPTS, run for each generator), never into a prefix of
+# `cmake --install`, which need not be writable where /etc is.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
+  ${PROJECT_SOURCE_DIR}/packaging/postinst
+  ${PROJECT_SOURCE_DIR}/packaging/postrm
+  ${PROJECT_SOURCE_DIR}/packaging/conffiles)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(SVMENU_CONF_SOURCE ${PROJECT_SOURCE_DIR}/packaging/svmenu.conf)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/package_conffile.cmake.in
+  ${PROJECT_BINARY_DIR}/package_conffile.cmake @ONLY)
+set(CPACK_INSTALL_SCRIPTS ${PROJECT_BINARY_DIR}/package_conffile.cmake)
+
 include(CPack)

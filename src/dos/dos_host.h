@@ -5,6 +5,8 @@
 // (posix/posix_dos_host.h; on Windows the system's own drive C and command
 // interpreter).
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "console/console.h"
@@ -42,6 +44,16 @@ public:
   // Takes the exclusive job lock of the current directory, which other menus
   // on this host respect, without waiting for it.
   virtual DirectoryLock lockCurrentDirectory() = 0;
+
+  // Where the account may not run what it could change (a POSIX login): the
+  // host path of the first file of the tool in the directory a DOS path
+  // names, or of its interpreter, that the account can change; the job must
+  // then not start. Nothing where every file is safe to run, and on hosts
+  // without the rule.
+  virtual std::optional<std::string> changeableToolFile(std::string_view dosPath) {
+    static_cast<void>(dosPath);
+    return std::nullopt;
+  }
 
   // Runs `INTERPRETER /C COMMAND` with the terminal lent to it
   // (Console::lendToChild), waits for it, and returns its exit status.

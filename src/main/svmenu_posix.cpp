@@ -1,17 +1,39 @@
 // svmenu on a POSIX host: the menu on the terminal of standard input and
 // output, its jobs run through the command interpreter as child processes.
-// Its only arguments are -h/--help and -V/--version.
+// Its only arguments are -h/--help and -V/--version, and at a login the -c
+// of a login shell (posix/login.h).
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+
 #include "console/console.h"
 #include "menu/launch_job.h"
 #include "menu/program.h"
 #include "posix/command_options.h"
 #include "posix/drive_mapping.h"
+#include "posix/login.h"
+#include "posix/menu_settings.h"
 #include "posix/posix_dos_host.h"
 #include "posix/tty/posix_terminal.h"
 
 int main(int argc, char** argv) {
   // Before the terminal is touched: an option's answer changes nothing on it.
-  if (const auto answer = svmenu::answerOptions(argc, argv)) return svmenu::deliverAnswer(*answer);
+  const svmenu::StartKind start = svmenu::readStartKind(argc, argv, svmenu::ownExecutablePath());
+  if (start.answer) return svmenu::deliverAnswer(*start.answer);
+  if (const auto refusal = svmenu::refuseLoginWithoutTerminal(start.login, ::isatty(STDIN_FILENO) == 1,
+                                                              ::isatty(STDOUT_FILENO) == 1)) {
+    return svmenu::deliverAnswer(*refusal);
+  }
+  // At a login no shell is there to resume a stopped menu or job: the stop
+  // key does nothing, for the menu and for every job (an ignored SIGTSTP
+  // stays ignored, process_signals.h).
+  if (start.login) ::signal(SIGTSTP, SIG_IGN);
+  // Before anything reads the environment: at a login it is replaced.
+  if (const auto fault = svmenu::settleSettings(start.login)) {
+    std::fprintf(stderr, "%s\n", fault->message.c_str());
+    return 1;
+  }
   // $TERM's entry, read once for the check and for the terminal.
   const svmenu::TerminalDescription description = svmenu::describeTerminal();
   if (svmenu::refuseTerminalWithoutCursorMoves(description.features)) return 1;
@@ -19,6 +41,6 @@ int main(int argc, char** argv) {
   svmenu::anchorDriveC();
   svmenu::PosixTerminal terminal(description);
   svmenu::Console console(terminal);
-  svmenu::PosixDosHost host;
+  svmenu::PosixDosHost host(start.login);
   return svmenu::runProgram(console, svmenu::jobLauncher(host));
 }

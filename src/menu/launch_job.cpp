@@ -43,6 +43,10 @@ bool launchJob(Console& console, DosHost& host, std::int16_t choice) {
     showLineUntilKey(console, lockTakenLine);
     return false;
   }
+  if (host.changeableToolFile(toolDirectory)) {
+    showLineUntilKey(console, changeableFilesLine);
+    return false;
+  }
   // The copy's report, if any, appears from row 12 where the cycle left the
   // cursor, in the colours of the cleared screen.
   if (host.runCommand(console, row.setupCopy) != 0) {

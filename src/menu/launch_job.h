@@ -32,6 +32,11 @@ inline constexpr std::string_view lockTakenLine =
 // The line under the messages of a tool that ended with a status other than 0.
 std::string toolFailedLine(int status);
 
+// The line of a job refused because the account can change the files it
+// would run (DosHost::changeableToolFile).
+inline constexpr std::string_view changeableFilesLine =
+    "This account can change the tool's files in C:\\SAVANTOR; the job was not started.";
+
 // Runs the job of a menu choice 1 to 4 on the host's DOS services. The cycle
 // has cleared the screen and put the cursor on row 12. Returns true when the
 // tool was started, and the cycle then sets the choice's mark.
@@ -39,15 +44,18 @@ std::string toolFailedLine(int status);
 //  1. The tool directory becomes current and its job lock is taken. When
 //     another menu holds it, lockTakenLine is written and the first key
 //     returns false: nothing is copied or run.
-//  2. The command interpreter copies the choice's setup file over
+//  2. Where the account could change a file the job would run (a login on
+//     POSIX), changeableFilesLine is written and the first key returns false:
+//     nothing is copied or run.
+//  3. The command interpreter copies the choice's setup file over
 //     STARTUP.SV. A copy whose command does not end with status 0 has not put
 //     the setup in place, and the tool would run with whatever an earlier job
 //     left: the tool is not started. The copy's report stays in view with
 //     setupFailedLine under it, and the first key returns false.
-//  3. The screen is cleared and the tool started; the lock goes when it ends.
+//  4. The screen is cleared and the tool started; the lock goes when it ends.
 //     Whatever waits to be read then (what the tool left unread, a paste) is
 //     thrown away: it was meant for the tool, never for the menu.
-//  4. A tool that ended with 0 is cleared at once, and the bell sounds twice.
+//  5. A tool that ended with 0 is cleared at once, and the bell sounds twice.
 //     One that ended otherwise keeps its messages in view with
 //     toolFailedLine under them; the bell sounds twice at once, and the first
 //     key returns (true: the tool was started).

@@ -21,9 +21,9 @@ public:
   SpawnAttributes(const SpawnAttributes&) = delete;
   SpawnAttributes& operator=(const SpawnAttributes&) = delete;
 
-  // Default dispositions for every signal and an empty mask: the terminal
-  // side of this program blocks some signals and catches or ignores others,
-  // and none of that may reach the command.
+  // Default dispositions for every signal (but an ignored SIGTSTP) and an
+  // empty mask: the terminal side of this program blocks some signals and
+  // catches or ignores others, and none of that may reach the command.
   int setCleanSignals() {
     if (!ready_) return ENOMEM;
     sigset_t all;
@@ -33,6 +33,10 @@ public:
     // start when asked to set them.
     sigdelset(&all, SIGKILL);
     sigdelset(&all, SIGSTOP);
+    // An ignored SIGTSTP is passed on ignored: at a login nothing could
+    // resume a job that the stop key stopped (process_signals.h).
+    struct sigaction stop {};
+    if (::sigaction(SIGTSTP, nullptr, &stop) == 0 && stop.sa_handler == SIG_IGN) sigdelset(&all, SIGTSTP);
     sigemptyset(&none);
     if (const int error = ::posix_spawnattr_setsigdefault(&attributes_, &all)) return error;
     if (const int error = ::posix_spawnattr_setsigmask(&attributes_, &none)) return error;

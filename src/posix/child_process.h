@@ -18,7 +18,8 @@ public:
   // process's environment and its standard input, output and error (no
   // other descriptor of this process). The
   // child starts with every signal at its default disposition and none
-  // blocked, whatever this process has set up for itself.
+  // blocked, whatever this process has set up for itself; only a SIGTSTP
+  // that this process ignores stays ignored (process_signals.h).
   struct Started;
   static Started start(const std::string& program, const std::vector<std::string>& arguments);
 

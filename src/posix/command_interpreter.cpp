@@ -40,6 +40,10 @@ std::string commandInterpreter() {
     if (mapped.status != MapStatus::found) cannotStart();
     return std::move(mapped.host);
   }
+  return bundledInterpreter();
+}
+
+std::string bundledInterpreter() {
   std::string directory = executableDirectory();
   if (directory.back() != '/') directory += '/';
   return directory + "svcmd";

@@ -16,6 +16,10 @@ namespace svmenu {
 // a DOS path names nothing or the running program cannot be found.
 std::string commandInterpreter();
 
+// The svcmd in the directory of the running program. Throws as above when
+// the running program cannot be found.
+std::string bundledInterpreter();
+
 // The directory of the running program's executable.
 std::string executableDirectory();
 

@@ -36,6 +36,9 @@ constexpr std::string_view helpBody =
     "  TERM            the terminal type\n"
     "  PATH            where svcmd looks for the tool's programs after the\n"
     "                  current directory\n"
+    "Where the environment names none, SVMENU_DRIVE_C, COMSPEC and PATH come\n"
+    "from /etc/svmenu.conf. As an account's login shell (svmenu -c svmenu), only\n"
+    "from there, and a job runs only files the account cannot change.\n"
     "\n"
     "The manual: man svmenu (and man svcmd for the interpreter).\n";
 

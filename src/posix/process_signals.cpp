@@ -84,7 +84,14 @@ ProcessSignals::ProcessSignals() {
   stopAsked = 0;
   continued = 0;
   resized = 0;
-  const sigset_t blocked = setOf(handled);
+  // A stop ignored from the start (a login's, or a parent's without job
+  // control) stays ignored, neither caught nor blocked: nothing would resume
+  // the program.
+  struct sigaction stop{};
+  sigaction(SIGTSTP, nullptr, &stop);
+  stopsIgnored_ = stop.sa_handler == SIG_IGN;
+  sigset_t blocked = setOf(handled);
+  if (stopsIgnored_) sigdelset(&blocked, SIGTSTP);
   sigprocmask(SIG_BLOCK, &blocked, &previousMask_);
   waitMask_ = previousMask_;
   for (const int signal : handled) sigdelset(&waitMask_, signal);
@@ -92,7 +99,13 @@ ProcessSignals::ProcessSignals() {
   action.sa_handler = noteSignal;
   sigfillset(&action.sa_mask);
   action.sa_flags = 0;  // no SA_RESTART: the wait must return to look at the flags
-  for (int i = 0; i < 8; ++i) sigaction(handled[i], &action, &previous_[i]);
+  for (int i = 0; i < 8; ++i) {
+    if (stopsIgnored_ && handled[i] == SIGTSTP) {
+      previous_[i] = stop;
+      continue;
+    }
+    sigaction(handled[i], &action, &previous_[i]);
+  }
 }
 
 ProcessSignals::~ProcessSignals() {
@@ -164,7 +177,9 @@ ProcessSignals::ChildRun::ChildRun(ProcessSignals& owner) : owner_(owner), waitM
   struct sigaction standard{};
   standard.sa_handler = SIG_DFL;
   sigemptyset(&standard.sa_mask);
-  ::sigaction(SIGTSTP, &standard, &stop_);
+  // An ignored stop stays ignored for the child run too (and the child
+  // inherits it, child_process.h).
+  ::sigaction(SIGTSTP, owner_.stopsIgnored_ ? nullptr : &standard, &stop_);
 
   sigset_t mask;
   ::sigprocmask(SIG_SETMASK, nullptr, &mask_);

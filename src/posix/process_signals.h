@@ -21,6 +21,11 @@
 // starts every child with all signals at their default disposition and an
 // empty mask.
 //
+// A SIGTSTP that is ignored when the owner starts (at a login, where no
+// shell could resume a stopped menu or job) stays ignored: it is neither
+// caught nor blocked, ChildRun leaves it ignored, and every child inherits
+// it ignored, so the terminal's stop key stops nothing.
+//
 // There is one signal state per process, so there is at most one owner: a
 // second one is refused (std::logic_error). Whatever it replaces (a handler,
 // the mask) is put back as it was when the owner ends.
@@ -68,7 +73,7 @@ public:
   //  - SIGTSTP is at its default and unblocked, so Ctrl+Z stops the menu with
   //    the child and the shell sees the whole job stopped; the terminal is the
   //    child's until it ends, so nothing of the menu's own stop handling runs
-  //    meanwhile.
+  //    meanwhile. (One ignored from the start stays ignored.)
   //  - SIGTERM, SIGHUP and SIGCONT stay blocked even inside wait(): the menu
   //    waits for the child rather than ending under it (a hangup reaches the
   //    child too, and one killed half-way could leave its work broken), and
@@ -90,7 +95,11 @@ public:
     sigset_t waitMask_{};
   };
 
+  // Whether SIGTSTP was ignored when this owner started (see above).
+  bool stopsIgnored() const { return stopsIgnored_; }
+
 private:
+  bool stopsIgnored_ = false;
   sigset_t previousMask_{};
   // The mask wait() sleeps under: the previous one, or a child run's.
   sigset_t waitMask_{};

@@ -29,6 +29,45 @@ TEST(ProcessSignals, ThereIsOneOwnerAtATime) {
   EXPECT_EQ(ProcessSignals::current(), &*own);
 }
 
+// A stop ignored from the start (a login's) stays ignored and unblocked,
+// through a child run too; a stop at its default is caught as before.
+TEST(ProcessSignals, AStopIgnoredFromTheStartStaysIgnored) {
+  const auto disposition = [] {
+    struct sigaction now {};
+    ::sigaction(SIGTSTP, nullptr, &now);
+    return now.sa_handler;
+  };
+  const auto blocked = [] {
+    sigset_t mask;
+    ::sigprocmask(SIG_SETMASK, nullptr, &mask);
+    return sigismember(&mask, SIGTSTP) == 1;
+  };
+  {
+    testing::SignalActionGuard stop(SIGTSTP, SIG_IGN);
+    ProcessSignals signals;
+    EXPECT_TRUE(signals.stopsIgnored());
+    EXPECT_EQ(disposition(), SIG_IGN);
+    EXPECT_FALSE(blocked());
+    {
+      ProcessSignals::ChildRun run(signals);
+      EXPECT_EQ(disposition(), SIG_IGN);
+    }
+    EXPECT_EQ(disposition(), SIG_IGN);
+    ::raise(SIGTSTP);  // dropped: nothing stops, nothing is noted
+    EXPECT_FALSE(signals.takeStop());
+  }
+  testing::SignalActionGuard stop(SIGTSTP, SIG_DFL);
+  ProcessSignals signals;
+  EXPECT_FALSE(signals.stopsIgnored());
+  EXPECT_NE(disposition(), SIG_IGN);
+  EXPECT_NE(disposition(), SIG_DFL);
+  EXPECT_TRUE(blocked());
+  {
+    ProcessSignals::ChildRun run(signals);
+    EXPECT_EQ(disposition(), SIG_DFL);
+  }
+}
+
 // What was there before (a handler, ignoring, the mask) is put back.
 TEST(ProcessSignals, TheEndPutsBackWhatWasThereBefore) {
   testing::SignalActionGuard term(SIGTERM, someHandler);

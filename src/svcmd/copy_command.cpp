@@ -71,9 +71,11 @@ int copyOne(const std::string& sourceName, const std::string& destinationName, s
   const EntryLookup destinationEntry = lookUp(destinationName);
   const std::string destinationPath = entryPath(
       directory, destinationEntry.status == LookupStatus::found ? destinationEntry.name : destinationName);
-  mode_t mode = sourceStat.st_mode & 0777 & ~currentUmask();
+  KeptAttributes kept;
+  kept.mode = sourceStat.st_mode & 0777 & ~currentUmask();
   struct stat destinationStat {};
-  if (lstat(destinationPath.c_str(), &destinationStat) == 0) {
+  const bool exists = lstat(destinationPath.c_str(), &destinationStat) == 0;
+  if (exists) {
     // Only a regular file is replaced: renaming over a link would replace the
     // link, not the file it points to, and a directory cannot be.
     if (S_ISDIR(destinationStat.st_mode)) return failWith(out, "Cannot write", destinationName, EISDIR);
@@ -90,12 +92,21 @@ int copyOne(const std::string& sourceName, const std::string& destinationName, s
     if (faccessat(AT_FDCWD, destinationPath.c_str(), W_OK, AT_EACCESS) != 0) {
       return failWith(out, "Cannot write", destinationName, errno);
     }
-    mode = destinationStat.st_mode & 0777;
+    // The old file's owner, group and mode go to the new one.
+    kept = {destinationStat.st_mode & 0777, destinationStat.st_uid, destinationStat.st_gid};
   } else if (errno != ENOENT) {
     return failWith(out, "Cannot write", destinationName, errno);
   }
 
-  if (const auto failure = replaceWithCopy(source.get(), destinationPath, mode)) {
+  auto failure = replaceWithCopy(source.get(), destinationPath, kept);
+  if (exists && failure && failure->side == ReplacementFailure::Side::placement) {
+    // The file cannot be replaced keeping its owner and group, or the
+    // directory takes no new file: written in place, it keeps both.
+    failure = lseek(source.get(), 0, SEEK_SET) == 0
+                  ? rewriteInPlace(source.get(), destinationPath, destinationStat.st_dev, destinationStat.st_ino)
+                  : ReplacementFailure{ReplacementFailure::Side::source, errno};
+  }
+  if (failure) {
     if (failure->side == ReplacementFailure::Side::source) {
       return failWith(out, "Cannot read", sourceName, failure->error);
     }

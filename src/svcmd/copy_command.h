@@ -7,7 +7,12 @@
 // the name as given. It takes no switches and no wildcards, and only names
 // of the current directory: a name with '/', '\' or ':' (a path or a drive)
 // is refused rather than guessed at. The destination is replaced as a whole
-// or not at all (file_replacement.h); one the user may not write is kept.
+// or not at all (file_replacement.h), and an existing one keeps its owner,
+// group and mode; one the user may not write is kept. Where the replacement
+// cannot keep the owner and group (the user may not give them away) or the
+// directory takes no new file, the destination is rewritten in place
+// instead: a failure part-way then leaves it incomplete, reported with
+// "Cannot write" and status 1.
 //
 // Reports, on `out`, like DOS:
 //   "        1 file(s) copied"                               status 0

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "support/host_fixture.h"
+#include "support/private_etc.h"
 #include "svcmd/child_process.h"
 
 #ifdef SVCMD_BINARY
@@ -236,12 +237,15 @@ TEST(Copy, PermissionFailuresLeaveEverythingAsItWas) {
     mode_t directoryMode;
     std::string line;
     std::string out;
+    int status = 1;
+    std::string startup = "old";  // STARTUP.SV afterwards
   };
   const PermissionCase cases[] = {
       {"a source that may not be read", 0000, 0644, 0755, "COPY FULL.SV STARTUP.SV",
        "Cannot read FULL.SV - Permission denied\n"},
-      {"a read-only directory: no temporary file", 0644, 0644, 0555, "COPY FULL.SV STARTUP.SV",
-       "Cannot write STARTUP.SV - Permission denied\n"},
+      // No temporary file can be made there: the file is written in place.
+      {"a read-only directory: written in place", 0644, 0644, 0555, "COPY FULL.SV STARTUP.SV", copiedOne, 0,
+       "full"},
       {"a read-only directory: no new file", 0644, 0644, 0555, "COPY FULL.SV NEW.SV",
        "Cannot write NEW.SV - Permission denied\n"},
       {"a read-only destination is not replaced", 0644, 0444, 0755, "COPY FULL.SV startup.sv",
@@ -267,8 +271,86 @@ TEST(Copy, PermissionFailuresLeaveEverythingAsItWas) {
     chmod(scratch.path().c_str(), 0755);
     chmod((scratch / "FULL.SV").c_str(), 0644);
     EXPECT_EQ(result.out, c.out);
-    EXPECT_EQ(result.exitStatus(), 1);
-    EXPECT_EQ(testing::treeOf(scratch.path()), (Tree{{"FULL.SV", "full"}, {"STARTUP.SV", "old"}}));
+    EXPECT_EQ(result.exitStatus(), c.status);
+    EXPECT_EQ(testing::treeOf(scratch.path()), (Tree{{"FULL.SV", "full"}, {"STARTUP.SV", c.startup}}));
+  }
+}
+
+// An existing destination keeps its owner, group and mode: the temporary
+// file takes them (atomic), or where the user may not give the file away or
+// the directory takes no new file, it is rewritten in place. Each way, a
+// write that fails part-way (a file size limit, as a full disk) is reported
+// with status 1: atomic, the old file stays; in place, it is left incomplete.
+TEST(Copy, KeepsTheDestinationsOwnerGroupAndModeAtomicOrInPlace) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root for files of other owners";
+  constexpr uid_t user = testing::unprivilegedId;
+  struct Case {
+    const char* title;
+    bool asUser;        // svcmd runs as `user`, else as root
+    uid_t directoryOwner;
+    mode_t directoryMode;
+    uid_t owner;
+    gid_t group;
+    mode_t mode;
+    bool inPlace;
+  };
+  const Case cases[] = {
+      {"root replaces another user's file", false, 0, 0755, user, user, 0640, false},
+      {"root replaces a file of root's in a group", false, 0, 0755, 0, user, 0664, false},
+      {"the user may not give the file to root", true, user, 0755, 0, user, 0664, true},
+      {"the directory takes no new file", true, 0, 0755, 0, user, 0664, true},
+      {"a sticky directory of all", true, 0, 01777, 0, user, 0660, true},
+  };
+  const std::string source(10'000, 'n');
+  // A copy of svcmd that the user can run wherever the build tree lies.
+  testing::TempDirectory programs;
+  ::chmod(programs.path().c_str(), 0755);
+  const fs::path svcmd = testing::installProgramsFor(programs / "bin").parent_path() / "svcmd";
+  for (const Case& c : cases) {
+    for (const bool limited : {false, true}) {
+      SCOPED_TRACE(std::string(c.title) + (limited ? ", the write fails part-way" : ""));
+      testing::TempDirectory scratch;
+      testing::writeFile(scratch / "FULL.SV", source, 0644);
+      // Longer than the source: what is left over must go.
+      testing::writeFile(scratch / "STARTUP.SV", std::string(20'000, 'o'), c.mode);
+      ASSERT_EQ(chown((scratch / "STARTUP.SV").c_str(), c.owner, c.group), 0);
+      ASSERT_EQ(chmod((scratch / "STARTUP.SV").c_str(), c.mode), 0);
+      ASSERT_EQ(chown(scratch.path().c_str(), c.directoryOwner, c.directoryOwner), 0);
+      ASSERT_EQ(chmod(scratch.path().c_str(), c.directoryMode), 0);
+      struct stat before {};
+      ASSERT_EQ(stat((scratch / "STARTUP.SV").c_str(), &before), 0);
+
+      testing::ChildRun run;
+      run.arguments = {svcmd.string(), "/C", "COPY FULL.SV STARTUP.SV"};
+      run.directory = scratch.path();
+      run.unprivileged = c.asUser;
+      if (limited) run.fileSizeLimit = 4096;
+      const auto result = testing::runChild(run);
+      chmod(scratch.path().c_str(), 0755);
+
+      struct stat after {};
+      ASSERT_EQ(stat((scratch / "STARTUP.SV").c_str(), &after), 0);
+      EXPECT_EQ(after.st_uid, c.owner);
+      EXPECT_EQ(after.st_gid, c.group);
+      EXPECT_EQ(after.st_mode & 07777, c.mode);
+      // A failed replacement leaves the old file itself.
+      EXPECT_EQ(after.st_ino == before.st_ino, c.inPlace || limited);
+      const auto contents = testing::readFile(scratch / "STARTUP.SV").value_or("");
+      if (!limited) {
+        EXPECT_EQ(result.out, copiedOne);
+        EXPECT_EQ(result.exitStatus(), 0);
+        EXPECT_EQ(contents, source);
+      } else {
+        EXPECT_EQ(result.out, "Cannot write STARTUP.SV - File too large\n");
+        EXPECT_EQ(result.exitStatus(), 1);
+        EXPECT_NE(contents, source);
+        if (!c.inPlace) {
+          EXPECT_EQ(contents, std::string(20'000, 'o'));
+        }
+      }
+      // No temporary file either way.
+      EXPECT_EQ(testing::treeOf(scratch.path()).size(), 2u);
+    }
   }
 }
 

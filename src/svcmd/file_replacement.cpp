@@ -166,17 +166,54 @@ void syncDirectoryOf(const std::string& path) {
 }  // namespace
 
 std::optional<ReplacementFailure> replaceWithCopy(int sourceFd, const std::string& destinationPath,
-                                                  mode_t mode) {
+                                                  const KeptAttributes& kept) {
   SignalsHeld held;
   TemporaryFile temporary(destinationPath);
-  if (temporary.error() != 0) return ReplacementFailure{Side::destination, temporary.error()};
-  if (fchmod(temporary.fd(), mode) != 0) return ReplacementFailure{Side::destination, errno};
+  if (temporary.error() != 0) {
+    const bool existing = kept.owner.has_value();
+    return ReplacementFailure{existing && temporary.error() == EACCES ? Side::placement : Side::destination,
+                              temporary.error()};
+  }
+  if (kept.owner || kept.group) {
+    struct stat made {};
+    if (fstat(temporary.fd(), &made) != 0) return ReplacementFailure{Side::destination, errno};
+    const uid_t owner = kept.owner && *kept.owner != made.st_uid ? *kept.owner : static_cast<uid_t>(-1);
+    const gid_t group = kept.group && *kept.group != made.st_gid ? *kept.group : static_cast<gid_t>(-1);
+    if ((owner != static_cast<uid_t>(-1) || group != static_cast<gid_t>(-1)) && fchown(temporary.fd(), owner, group) != 0) {
+      return ReplacementFailure{errno == EPERM ? Side::placement : Side::destination, errno};
+    }
+  }
+  // After the owner: a change of owner may clear bits of the mode.
+  if (fchmod(temporary.fd(), kept.mode) != 0) return ReplacementFailure{Side::destination, errno};
   if (auto failure = copyContents(sourceFd, temporary.fd())) return failure;
   if (fsync(temporary.fd()) != 0) return ReplacementFailure{Side::destination, errno};
   if (const int error = temporary.renameTo(destinationPath); error != 0) {
     return ReplacementFailure{Side::destination, error};
   }
   syncDirectoryOf(destinationPath);
+  return std::nullopt;
+}
+
+std::optional<ReplacementFailure> rewriteInPlace(int sourceFd, const std::string& destinationPath,
+                                                 dev_t expectedDevice, ino_t expectedInode) {
+  SignalsHeld held;
+  // O_NOFOLLOW: a link put in the file's place is not written through.
+  FileDescriptor target(open(destinationPath.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  if (!target) return ReplacementFailure{Side::destination, errno};
+  struct stat opened {};
+  if (fstat(target.get(), &opened) != 0) return ReplacementFailure{Side::destination, errno};
+  // Only the regular file looked at before: no FIFO, device or newcomer.
+  if (!S_ISREG(opened.st_mode) || opened.st_dev != expectedDevice || opened.st_ino != expectedInode) {
+    return ReplacementFailure{Side::destination, EBUSY};
+  }
+  const int flags = fcntl(target.get(), F_GETFL);
+  if (flags >= 0) fcntl(target.get(), F_SETFL, flags & ~O_NONBLOCK);
+  if (auto failure = copyContents(sourceFd, target.get())) return failure;
+  const off_t written = lseek(target.get(), 0, SEEK_CUR);
+  if (written < 0) return ReplacementFailure{Side::destination, errno};
+  if (ftruncate(target.get(), written) != 0) return ReplacementFailure{Side::destination, errno};
+  if (fsync(target.get()) != 0) return ReplacementFailure{Side::destination, errno};
+  if (!target.close()) return ReplacementFailure{Side::destination, errno};
   return std::nullopt;
 }
 

@@ -58,7 +58,7 @@ TEST(FileReplacement, TheNewFileHasNoNameUntilItIsComplete) {
   int pipeFds[2];
   ASSERT_EQ(::pipe2(pipeFds, O_CLOEXEC), 0);
   auto copy = std::async(std::launch::async, [&] {
-    return replaceWithCopy(pipeFds[0], (directory / "STARTUP.SV").string(), 0644);
+    return replaceWithCopy(pipeFds[0], (directory / "STARTUP.SV").string(), {0644, {}, {}});
   });
   ASSERT_EQ(::write(pipeFds[1], "new ", 4), 4);
   ASSERT_TRUE(eventually([&] { return holdsUnnamedFileIn(directory); }));
@@ -88,7 +88,7 @@ TEST(FileReplacement, TheCallersMaskIsBackAfterTheCopy) {
     SCOPED_TRACE(destination);
     const int source = ::open((scratch / "FULL.SV").c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(source, 0);
-    const auto failure = replaceWithCopy(source, destination.string(), 0644);
+    const auto failure = replaceWithCopy(source, destination.string(), {0644, {}, {}});
     ::close(source);
     EXPECT_EQ(failure.has_value(), destination.parent_path() != scratch.path());
     sigset_t after;

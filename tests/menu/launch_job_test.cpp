@@ -269,7 +269,9 @@ TEST_F(LaunchJobTest, AToolThatFailsKeepsItsMessagesInViewWithItsStatus) {
       const std::string line = c.line;
       EXPECT_EQ(waiting.rowText(21).substr(0, line.size() + 1), line + " ");
       for (int row = 1; row <= screenRows; ++row) {
-        if (row != 21) EXPECT_EQ(waiting.rowText(row), std::string(screenColumns, ' ')) << row;
+        if (row != 21) {
+          EXPECT_EQ(waiting.rowText(row), std::string(screenColumns, ' ')) << row;
+        }
       }
       EXPECT_EQ(waiting.cell(21, 1).attribute, attributeOf(7, 1));
       ASSERT_GE(run.moments.size(), 2u);
@@ -305,7 +307,9 @@ TEST_F(LaunchJobTest, AJobIsRefusedWhileAnotherMenuHoldsTheToolDirectory) {
     const Screen& waiting = run.screensAtKeys[1];
     EXPECT_EQ(waiting.rowText(12).substr(0, lockTakenLine.size()), lockTakenLine);
     for (int row = 1; row <= screenRows; ++row) {
-      if (row != 12) EXPECT_EQ(waiting.rowText(row), std::string(screenColumns, ' ')) << row;
+      if (row != 12) {
+        EXPECT_EQ(waiting.rowText(row), std::string(screenColumns, ' ')) << row;
+      }
     }
     EXPECT_EQ(waiting.cell(12, 1).attribute, attributeOf(7, 1));
     // "x" dismissed the line, and the "1" that came with it was thrown away.

@@ -1,6 +1,7 @@
 #include "support/pty_session.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
@@ -125,7 +126,8 @@ std::vector<char*> pointersTo(std::vector<std::string>& strings) {
 // In the child between fork and exec: async-signal-safe calls only. Reports
 // a failure's errno through `report` and ends.
 [[noreturn]] void becomeChild(int slave, int input, bool controllingTerminal, int report, const char* path,
-                              char* const* argv, char* const* envp, const char* workingDirectory) {
+                              char* const* argv, char* const* envp, const char* workingDirectory,
+                              const std::optional<std::pair<uid_t, gid_t>>& runAs) {
   auto die = [report]() -> void {
     const int error = errno;
     [[maybe_unused]] ssize_t n = ::write(report, &error, sizeof error);
@@ -153,6 +155,7 @@ std::vector<char*> pointersTo(std::vector<std::string>& strings) {
   if (::syscall(SYS_close_range, 3u, ~0u, 4u /* CLOSE_RANGE_CLOEXEC */) != 0)
 #endif
     for (int fd = 3; fd < 1024; ++fd) ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+  if (runAs && (::setgroups(0, nullptr) < 0 || ::setgid(runAs->second) < 0 || ::setuid(runAs->first) < 0)) die();
   if (workingDirectory && ::chdir(workingDirectory) < 0) die();
   ::execve(path, argv, envp);
   die();
@@ -322,7 +325,7 @@ void PtySession::startChild(const std::vector<std::string>& argv, const PtyOptio
   }
   controllingTerminal_ = options.controllingTerminal;
 
-  const std::string path = findProgram(argv.front());
+  const std::string path = findProgram(options.program.empty() ? argv.front() : options.program);
   std::vector<std::string> args = argv;
   std::vector<std::string> env = childEnvironment(options.environment);
   const std::vector<char*> argp = pointersTo(args);
@@ -334,7 +337,7 @@ void PtySession::startChild(const std::vector<std::string>& argv, const PtyOptio
   if (pid_ < 0) fail("fork");
   if (pid_ == 0)
     becomeChild(slaveFd, inputRead.get(), options.controllingTerminal, report[1], path.c_str(), argp.data(),
-                envp.data(), cwd);
+                envp.data(), cwd, options.runAs);
   shared_->pid = pid_;
   slave.reset();
   reportWrite.reset();

@@ -58,6 +58,11 @@ struct PtyOptions {
   // lets SIGTSTP stop it (it drops the stop in a session of its own, an
   // orphaned process group), and resize() sends the SIGWINCH itself.
   bool controllingTerminal = true;
+  // The file to run, when argv[0] is not it (a login's "-svmenu", say).
+  std::string program;
+  // Run as this user and group (no supplementary groups); this process must
+  // be root for it.
+  std::optional<std::pair<uid_t, gid_t>> runAs;
 };
 
 // A point in the output, to look at what came after it.

@@ -1,0 +1,51 @@
+#include "posix/login.h"
+
+#include <unistd.h>
+
+#include <vector>
+
+namespace svmenu {
+
+namespace {
+
+OptionsAnswer refusal(std::string_view line) { return {2, {}, std::string(line)}; }
+
+// What sshd's ForceCommand or a user's `svmenu -c svmenu` asks for: the menu.
+bool namesThisProgram(std::string_view command, std::string_view ownPath) {
+  return command == "svmenu" || (!ownPath.empty() && command == ownPath);
+}
+
+}  // namespace
+
+StartKind readStartKind(int argc, char* const argv[], std::string_view ownPath) {
+  StartKind kind;
+  kind.login = argc > 0 && argv[0] != nullptr && argv[0][0] == '-';
+  if (argc > 1 && argv[1] != nullptr && std::string_view(argv[1]) == "-c") {
+    if (argc != 3 || !namesThisProgram(argv[2], ownPath)) {
+      kind.login = true;
+      kind.answer = refusal(loginRunsNoCommandsLine);
+      return kind;
+    }
+    kind.login = true;
+    return kind;
+  }
+  kind.answer = answerOptions(argc, argv);
+  return kind;
+}
+
+std::optional<OptionsAnswer> refuseLoginWithoutTerminal(bool login, bool inputIsTerminal, bool outputIsTerminal) {
+  if (login && !(inputIsTerminal && outputIsTerminal)) return refusal(loginNeedsTerminalLine);
+  return std::nullopt;
+}
+
+std::string ownExecutablePath() {
+  std::vector<char> buffer(256);
+  for (;;) {
+    const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+    if (length < 0) return {};
+    if (static_cast<std::size_t>(length) < buffer.size()) return std::string(buffer.data(), static_cast<std::size_t>(length));
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+}  // namespace svmenu

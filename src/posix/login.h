@@ -1,0 +1,41 @@
+#pragma once
+// Whether svmenu runs as an account's login, and what a login refuses.
+//
+// A login is how an administrator gives an operator the five jobs and
+// nothing else: the account's login shell is svmenu. It is started as one
+// when its argv[0] begins with '-' (login, sshd, su -), or as `svmenu -c
+// CMD` where CMD is "svmenu" or the program's own full path (sshd's
+// ForceCommand with this login shell). Any other `-c CMD` is a command the
+// account asked a shell to run: nothing runs. A login needs a terminal on
+// standard input and output; without one it reads nothing.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "posix/command_options.h"
+
+namespace svmenu {
+
+inline constexpr std::string_view loginRunsNoCommandsLine =
+    "svmenu: this account's login is the backup menu; it runs no commands\n";
+inline constexpr std::string_view loginNeedsTerminalLine =
+    "svmenu: this account's login is the backup menu; it needs a terminal\n";
+
+struct StartKind {
+  bool login = false;
+  // Instead of the menu: the refusal of a command (status 2), or the answer
+  // to an option (command_options.h).
+  std::optional<OptionsAnswer> answer;
+};
+
+// Reads argv: the -c rule first (as its first argument, -c takes exactly
+// one word), then the options. `ownPath` is the running program's full path.
+StartKind readStartKind(int argc, char* const argv[], std::string_view ownPath);
+
+// At a login, the refusal when standard input or output is not a terminal.
+std::optional<OptionsAnswer> refuseLoginWithoutTerminal(bool login, bool inputIsTerminal, bool outputIsTerminal);
+
+// The running program's full path (/proc/self/exe); empty when unknown.
+std::string ownExecutablePath();
+
+}  // namespace svmenu

@@ -1,0 +1,78 @@
+#include "posix/login.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace svmenu {
+namespace {
+
+constexpr std::string_view ownPath = "/usr/bin/svmenu";
+
+StartKind read(std::vector<std::string> words) {
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  return readStartKind(static_cast<int>(words.size()), argv.data(), ownPath);
+}
+
+TEST(Login, ArgvDecidesALoginAndWhatItRefuses) {
+  struct Case {
+    std::vector<std::string> argv;
+    bool login;
+    int status;  // -1: the menu runs
+    std::string standardError;
+  };
+  const std::string noCommands(loginRunsNoCommandsLine);
+  const Case cases[] = {
+      {{"svmenu"}, false, -1, ""},
+      {{"/usr/bin/svmenu"}, false, -1, ""},
+      {{"-svmenu"}, true, -1, ""},   // login, sshd
+      {{"-"}, true, -1, ""},
+      {{"svmenu", "-c", "svmenu"}, true, -1, ""},  // ForceCommand svmenu
+      {{"svmenu", "-c", "/usr/bin/svmenu"}, true, -1, ""},  // ForceCommand /usr/bin/svmenu
+      {{"-svmenu", "-c", "svmenu"}, true, -1, ""},
+      {{"svmenu", "-c", "ls"}, true, 2, noCommands},
+      {{"svmenu", "-c", "/bin/svmenu"}, true, 2, noCommands},
+      {{"svmenu", "-c", "svmenu "}, true, 2, noCommands},
+      {{"svmenu", "-c", "svmenu -V"}, true, 2, noCommands},
+      {{"svmenu", "-c"}, true, 2, noCommands},
+      {{"svmenu", "-c", "svmenu", "more"}, true, 2, noCommands},
+      {{"svmenu", "-c", ""}, true, 2, noCommands},
+      // Other options as before.
+      {{"svmenu", "-x"}, false, 2, "svmenu: unknown option '-x'\n" + std::string(usageLine)},
+      {{"svmenu", "-V"}, false, 0, ""},
+  };
+  for (const Case& c : cases) {
+    std::string words;
+    for (const auto& word : c.argv) words += "[" + word + "]";
+    SCOPED_TRACE(words);
+    const StartKind kind = read(c.argv);
+    EXPECT_EQ(kind.login, c.login);
+    if (c.status < 0) {
+      EXPECT_FALSE(kind.answer.has_value());
+    } else {
+      ASSERT_TRUE(kind.answer.has_value());
+      EXPECT_EQ(kind.answer->status, c.status);
+      EXPECT_EQ(kind.answer->standardError, c.standardError);
+    }
+  }
+}
+
+TEST(Login, ALoginNeedsATerminalOnBothSides) {
+  for (const bool input : {false, true}) {
+    for (const bool output : {false, true}) {
+      const auto refusal = refuseLoginWithoutTerminal(true, input, output);
+      EXPECT_EQ(refusal.has_value(), !(input && output));
+      if (refusal) {
+        EXPECT_EQ(refusal->status, 2);
+        EXPECT_EQ(refusal->standardError, loginNeedsTerminalLine);
+      }
+      EXPECT_FALSE(refuseLoginWithoutTerminal(false, input, output).has_value());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace svmenu

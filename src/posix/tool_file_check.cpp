@@ -1,0 +1,84 @@
+#include "posix/tool_file_check.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "posix/directory_lookup.h"
+
+namespace svmenu {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The path without a trailing '/' (but "/" itself), and lexically normal.
+fs::path plain(const std::string& path) {
+  fs::path normal = fs::path(path).lexically_normal();
+  if (!normal.has_filename() && normal.has_relative_path()) normal = normal.parent_path();
+  return normal;
+}
+
+struct DirectoryCloser {
+  void operator()(DIR* directory) const { ::closedir(directory); }
+};
+
+// Every entry of the directory but "." and ".."; nothing when it cannot be
+// read (then the job cannot run from it either).
+std::vector<std::string> entriesOf(const std::string& directory) {
+  std::vector<std::string> names;
+  const std::unique_ptr<DIR, DirectoryCloser> listing(::opendir(directory.c_str()));
+  if (!listing) return names;
+  while (const dirent* entry = ::readdir(listing.get())) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace
+
+bool accountCanChange(const std::string& path, uid_t uid) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return false;
+  // Its owner may point a link elsewhere, or give itself the write
+  // permission that the mode withholds now.
+  if (info.st_uid == uid) return true;
+  return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+std::optional<std::string> changeableToolFile(const std::string& driveCRoot, const std::string& toolDirectory,
+                                              const std::string& interpreter, uid_t uid) {
+  std::vector<std::string> paths;
+  const fs::path root = plain(driveCRoot);
+  const fs::path tool = plain(toolDirectory);
+  for (fs::path directory = tool;; directory = directory.parent_path()) {
+    paths.push_back(directory.string());
+    // Drive C's own directory is the last; a tool directory outside it (which
+    // the mapping never gives) is looked at up to the root.
+    if (directory == root || directory == directory.parent_path() || directory.empty()) break;
+  }
+  const EntryLookup startup =
+      lookUpEntry(tool.string(), "STARTUP.SV", {}, UnreachableExactName::isPassedOver);
+  for (const std::string& name : entriesOf(tool.string())) {
+    if (startup.status == LookupStatus::found && name == startup.name) continue;
+    paths.push_back(entryPath(tool.string(), name));
+  }
+  const fs::path program = plain(fs::absolute(interpreter).string());
+  paths.push_back(program.string());
+  paths.push_back(program.parent_path().string());
+
+  for (const std::string& path : paths) {
+    if (accountCanChange(path, uid)) return path;
+  }
+  return std::nullopt;
+}
+
+}  // namespace svmenu

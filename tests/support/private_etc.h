@@ -1,0 +1,54 @@
+#pragma once
+// A private /etc for a test that needs the fixed paths of the host:
+// /etc/svmenu.conf, and an account of the test's own in /etc/passwd.
+//
+// The test's process moves into a mount namespace of its own (unshare -m)
+// where /etc is an overlay on the host's, its changes kept in a tmpfs: the
+// host's /etc is never written, and programs the test starts see the same
+// /etc. Root only; where it cannot be made, make() says why, for the skip.
+#include <sys/types.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <variant>
+
+namespace svmenu::testing {
+
+class PrivateEtc {
+public:
+  static std::variant<std::unique_ptr<PrivateEtc>, std::string> make();
+  ~PrivateEtc();
+  PrivateEtc(const PrivateEtc&) = delete;
+  PrivateEtc& operator=(const PrivateEtc&) = delete;
+
+  // Writes /etc/NAME, owned by root:root with this mode.
+  void write(const std::string& name, const std::string& contents, mode_t mode = 0644);
+  void remove(const std::string& name);
+  // Adds an account (and a group of the same name and id) to /etc/passwd
+  // and /etc/group.
+  void addAccount(const std::string& name, uid_t uid, gid_t gid, const std::string& home, const std::string& shell);
+
+  // Only make() has a Key: a PrivateEtc stands for a namespace made.
+  class Key {
+    friend class PrivateEtc;
+    Key() = default;
+  };
+  PrivateEtc(Key, std::filesystem::path changes) : changes_(std::move(changes)) {}
+
+private:
+  std::filesystem::path changes_;
+};
+
+// An account for the tests' unprivileged runs: an id no system account
+// takes, its own group, root's home (which it cannot write) and the menu
+// as its shell.
+inline constexpr uid_t loginAccountId = 47017;
+inline constexpr const char* loginAccountName = "svmoperator";
+
+// Copies the built svmenu and svcmd into `directory` (made, root's, 0755),
+// so that an account that cannot read the build tree can run them, and
+// returns the path of the copied svmenu.
+std::filesystem::path installProgramsFor(const std::filesystem::path& directory);
+
+}  // namespace svmenu::testing
