@@ -1,5 +1,10 @@
 #include "posix/posix_dos_host.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+
 #include "posix/change_directory.h"
 #include "posix/directory_lock.h"
 #include "posix/run_command.h"
@@ -7,6 +12,12 @@
 namespace svmenu {
 
 void PosixDosHost::changeDirectory(std::string_view dosPath) { svmenu::changeDirectory(dosPath); }
+
+std::string PosixDosHost::currentDirectoryPath() {
+  // getcwd(nullptr, 0) allocates what the path needs, however long.
+  const std::unique_ptr<char, decltype(&::free)> path(::getcwd(nullptr, 0), &::free);
+  return path ? std::string(path.get()) : std::string();
+}
 
 DirectoryLock PosixDosHost::lockCurrentDirectory() { return lockDirectory("."); }
 

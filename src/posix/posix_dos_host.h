@@ -10,6 +10,8 @@ namespace svmenu {
 class PosixDosHost final : public DosHost {
 public:
   void changeDirectory(std::string_view dosPath) override;
+  // getcwd(3).
+  std::string currentDirectoryPath() override;
   DirectoryLock lockCurrentDirectory() override;
   int runCommand(Console& console, std::string_view command) override;
 };
