@@ -64,7 +64,7 @@ std::string setupCopyFailedText(const LoggedJob& job, int status) {
 }
 
 std::string endAskedBeforeToolText(const LoggedJob& job) {
-  return jobText(job) + ": the menu was asked to end during the setup copy; the tool was not started";
+  return jobText(job) + ": the menu was asked to end; the tool was not started";
 }
 
 std::string lockTakenText(const LoggedJob& job, std::string_view directory) {

@@ -53,7 +53,7 @@ TEST(JobLog, EachEventHasItsPriorityAndItsText) {
       {[&](JobLog& log) { log.setupCopyFailed(full, 1); }, LogPriority::warning,
        "job 1 (FULL backup): the setup copy ended with status 1; the tool was not started"},
       {[&](JobLog& log) { log.endAskedBeforeTool(daily); }, LogPriority::warning,
-       "job 2 (DAILY backup): the menu was asked to end during the setup copy; the tool was not started"},
+       "job 2 (DAILY backup): the menu was asked to end; the tool was not started"},
       {[&](JobLog& log) { log.lockTaken(restore, dir); }, LogPriority::warning,
        "job 4 (RESTORE): not started, another menu is running a job in /srv/dos/c/SAVANTOR"},
       {[&](JobLog& log) { log.accountCanChange(full, dir, dir + "/BACKUP"); }, LogPriority::warning,

@@ -56,10 +56,8 @@ bool launchJob(Console& console, DosHost& host, std::int16_t choice, JobLog& log
   try {
     copyStatus = host.runCommand(console, row.setupCopy);
   } catch (const ProgramEnd& end) {
-    if (end.commandStatus) {
-      if (*end.commandStatus != 0) log.setupCopyFailed(job, *end.commandStatus);
-      else log.endAskedBeforeTool(job);
-    }
+    if (end.commandStatus && *end.commandStatus != 0) log.setupCopyFailed(job, *end.commandStatus);
+    else log.endAskedBeforeTool(job);
     throw;
   }
   if (copyStatus != 0) {
@@ -77,8 +75,11 @@ bool launchJob(Console& console, DosHost& host, std::int16_t choice, JobLog& log
   try {
     status = host.runCommand(console, row.toolCommand);
   } catch (const ProgramEnd& end) {
+    // Asked before the tool started (between the commands), or while it ran.
     if (end.commandStatus)
       log.toolEnded(job, row.toolCommand, *end.commandStatus, std::chrono::steady_clock::now() - started);
+    else
+      log.endAskedBeforeTool(job);
     throw;
   }
   log.toolEnded(job, row.toolCommand, status, std::chrono::steady_clock::now() - started);

@@ -276,7 +276,9 @@ TEST_F(LaunchJobTest, AToolThatFailsKeepsItsMessagesInViewWithItsStatus) {
       const std::string line = c.line;
       EXPECT_EQ(waiting.rowText(21).substr(0, line.size() + 1), line + " ");
       for (int row = 1; row <= screenRows; ++row) {
-        if (row != 21) EXPECT_EQ(waiting.rowText(row), std::string(screenColumns, ' ')) << row;
+        if (row != 21) {
+          EXPECT_EQ(waiting.rowText(row), std::string(screenColumns, ' ')) << row;
+        }
       }
       EXPECT_EQ(waiting.cell(21, 1).attribute, attributeOf(7, 1));
       ASSERT_GE(run.moments.size(), 2u);
@@ -312,7 +314,9 @@ TEST_F(LaunchJobTest, AJobIsRefusedWhileAnotherMenuHoldsTheToolDirectory) {
     const Screen& waiting = run.screensAtKeys[1];
     EXPECT_EQ(waiting.rowText(12).substr(0, lockTakenLine.size()), lockTakenLine);
     for (int row = 1; row <= screenRows; ++row) {
-      if (row != 12) EXPECT_EQ(waiting.rowText(row), std::string(screenColumns, ' ')) << row;
+      if (row != 12) {
+        EXPECT_EQ(waiting.rowText(row), std::string(screenColumns, ' ')) << row;
+      }
     }
     EXPECT_EQ(waiting.cell(12, 1).attribute, attributeOf(7, 1));
     // "x" dismissed the line, and the "1" that came with it was thrown away.
@@ -453,41 +457,6 @@ TEST_F(LaunchJobTest, EachWayAJobEndsOrIsRefusedGoesToTheJobLog) {
   }
 }
 
-// A termination asked for while a command runs lets it finish and ends the
-// program: the job log still has that command's end, then the menu's.
-TEST_F(LaunchJobTest, AJobCutShortByATerminationStillLogsItsEnd) {
-  const struct {
-    const char* name;
-    const char* ending;
-    std::vector<LoggedMessage> job;
-  } cases[] = {
-      {"during the tool", "case \"$2\" in BACKUP) kill -TERM $PPID; sleep 0.2; exit 3;; esac",
-       {{LogPriority::warning, "job 1 (FULL backup): BACKUP ended with status 3 after T"}}},
-      {"during the copy", "case \"$2\" in COPY*) kill -TERM $PPID; sleep 0.2;; esac",
-       {{LogPriority::warning,
-         "job 1 (FULL backup): the menu was asked to end during the setup copy; the tool was not started"}}},
-      {"during a copy that fails", "case \"$2\" in COPY*) kill -TERM $PPID; sleep 0.2; exit 1;; esac",
-       {{LogPriority::warning, "job 1 (FULL backup): the setup copy ended with status 1; the tool was not started"}}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    writeInterpreter(c.ending);
-    ProcessSignals signals;
-    ScriptedTerminal terminal({"1"});
-    Console console(terminal);
-    PosixDosHost host;
-    RecordingSystemLog recorded;
-    JobLog jobLog(recorded, {"operator", "/dev/pts/3", true});
-    EXPECT_EQ(runProgram(console, jobLauncher(host, jobLog), jobLog), 128 + SIGTERM);
-    std::vector<LoggedMessage> expected{
-        {LogPriority::info, "menu started by operator on /dev/pts/3, as the account's login"},
-        {LogPriority::info, "job 1 (FULL backup) started by operator on /dev/pts/3 in " + toolDirectory().string()}};
-    expected.insert(expected.end(), c.job.begin(), c.job.end());
-    expected.push_back({LogPriority::warning, "menu ended with status 143"});
-    EXPECT_EQ(withoutDurations(recorded.messages), expected);
-  }
-}
-
 // A terminal on which a signal comes while the terminal is taken back after
 // the first command: the moment between a job's two commands.
 class SignalAfterFirstCommand final : public ForwardingTerminal {
@@ -540,6 +509,46 @@ TEST_F(LaunchJobTest, ATerminationAtAnyStageOfAJobStartsNothingFurther) {
       EXPECT_EQ(ended, stage == Stage::tool ? both : copyOnly);
       EXPECT_EQ(testing::readInterpreterLog(log()).size(), ended.size());
     }
+  }
+}
+
+// A termination asked for while a command runs lets it finish and ends the
+// program: the job log still has that command's end, then the menu's. One
+// asked for between the commands starts no tool, and the log says so.
+TEST_F(LaunchJobTest, AJobCutShortByATerminationStillLogsItsEnd) {
+  const struct {
+    const char* name;
+    const char* ending;
+    bool between;  // the signal comes as the copy's terminal is taken back
+    std::vector<LoggedMessage> job;
+  } cases[] = {
+      {"during the tool", "case \"$2\" in BACKUP) kill -TERM $PPID; sleep 0.2; exit 3;; esac", false,
+       {{LogPriority::warning, "job 1 (FULL backup): BACKUP ended with status 3 after T"}}},
+      {"during the copy", "case \"$2\" in COPY*) kill -TERM $PPID; sleep 0.2;; esac", false,
+       {{LogPriority::warning,
+         "job 1 (FULL backup): the menu was asked to end; the tool was not started"}}},
+      {"during a copy that fails", "case \"$2\" in COPY*) kill -TERM $PPID; sleep 0.2; exit 1;; esac", false,
+       {{LogPriority::warning, "job 1 (FULL backup): the setup copy ended with status 1; the tool was not started"}}},
+      {"between the commands", "", true,
+       {{LogPriority::warning, "job 1 (FULL backup): the menu was asked to end; the tool was not started"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeInterpreter(c.ending);
+    ProcessSignals signals;
+    ScriptedTerminal scripted({"1"});
+    SignalAfterFirstCommand between(scripted, SIGTERM);
+    Console console(c.between ? static_cast<Terminal&>(between) : scripted);
+    PosixDosHost host;
+    RecordingSystemLog recorded;
+    JobLog jobLog(recorded, {"operator", "/dev/pts/3", true});
+    EXPECT_EQ(runProgram(console, jobLauncher(host, jobLog), jobLog), 128 + SIGTERM);
+    std::vector<LoggedMessage> expected{
+        {LogPriority::info, "menu started by operator on /dev/pts/3, as the account's login"},
+        {LogPriority::info, "job 1 (FULL backup) started by operator on /dev/pts/3 in " + toolDirectory().string()}};
+    expected.insert(expected.end(), c.job.begin(), c.job.end());
+    expected.push_back({LogPriority::warning, "menu ended with status 143"});
+    EXPECT_EQ(withoutDurations(recorded.messages), expected);
   }
 }
 
