@@ -16,6 +16,8 @@ set(src ${CMAKE_CURRENT_SOURCE_DIR}/src)
 # The core's libraries (base, console, text, dos, menu) are the top-level
 # CMakeLists.txt's, as on POSIX; Windows adds its platform and its entry file.
 svmenu_subsystem(windows DEPS svmenu_dos svmenu_console svmenu_base)
+# The Application event log and the account's name (advapi32).
+target_link_libraries(svmenu_windows PUBLIC advapi32)
 
 add_executable(svmenu ${src}/main/svmenu_windows.cpp)
 target_link_libraries(svmenu PRIVATE svmenu_menu svmenu_windows)

@@ -41,6 +41,10 @@ public:
   // refuses access.
   virtual void changeDirectory(std::string_view dosPath) = 0;
 
+  // The current directory as the host names it (a host path; on Windows the
+  // full path), for the job log. Empty when the host cannot say.
+  virtual std::string currentDirectoryPath() = 0;
+
   // Takes the exclusive job lock of the current directory, which other menus
   // on this host respect, without waiting for it.
   virtual DirectoryLock lockCurrentDirectory() = 0;
@@ -59,7 +63,10 @@ public:
   // (Console::lendToChild), waits for it, and returns its exit status.
   // Throws FatalError "Illegal function call" for a command that does not fit
   // a command tail (command_tail.h) or an interpreter that cannot be started,
-  // "Out of memory" when the host lacks the memory to start it.
+  // "Out of memory" when the host lacks the memory to start it. A host that
+  // ends the program once the command has ended (a termination asked for
+  // while it ran) throws ProgramEnd with the command's status in
+  // commandStatus.
   virtual int runCommand(Console& console, std::string_view command) = 0;
 };
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "console/console.h"
+#include "menu/job_log.h"
 #include "menu/launch_job.h"
 #include "menu/program.h"
 #include "posix/command_options.h"
@@ -15,6 +16,8 @@
 #include "posix/login.h"
 #include "posix/menu_settings.h"
 #include "posix/posix_dos_host.h"
+#include "posix/session_facts.h"
+#include "posix/syslog_system_log.h"
 #include "posix/tty/posix_terminal.h"
 
 int main(int argc, char** argv) {
@@ -29,9 +32,13 @@ int main(int argc, char** argv) {
   // key does nothing, for the menu and for every job (an ignored SIGTSTP
   // stays ignored, process_signals.h).
   if (start.login) ::signal(SIGTSTP, SIG_IGN);
+  // Every job in the system log, and a settings file that stops the menu.
+  svmenu::SyslogSystemLog systemLog;
+  svmenu::JobLog log(systemLog, {svmenu::realUserName(), svmenu::terminalName(), start.login});
   // Before anything reads the environment: at a login it is replaced.
   if (const auto fault = svmenu::settleSettings(start.login)) {
     std::fprintf(stderr, "%s\n", fault->message.c_str());
+    log.settingsRefused(fault->message);
     return 1;
   }
   // $TERM's entry, read once for the check and for the terminal.
@@ -42,5 +49,5 @@ int main(int argc, char** argv) {
   svmenu::PosixTerminal terminal(description);
   svmenu::Console console(terminal);
   svmenu::PosixDosHost host(start.login);
-  return svmenu::runProgram(console, svmenu::jobLauncher(host));
+  return svmenu::runProgram(console, svmenu::jobLauncher(host, log), log);
 }

@@ -1,16 +1,19 @@
 #include "menu/launch_job.h"
 
 #include <array>
+#include <chrono>
+
+#include "base/program_end.h"
 
 namespace svmenu {
 
 namespace {
 
 constexpr std::array<JobRow, 4> jobTable{{
-    {1, "COPY FULL.SV STARTUP.SV", "BACKUP"},
-    {2, "COPY DAILY.SV STARTUP.SV", "BACKUP"},
-    {3, "COPY INCR.SV STARTUP.SV", "BACKUP"},
-    {4, "COPY RESTORE.SV STARTUP.SV", "RESTORE"},
+    {1, "COPY FULL.SV STARTUP.SV", "BACKUP", "FULL backup"},
+    {2, "COPY DAILY.SV STARTUP.SV", "BACKUP", "DAILY backup"},
+    {3, "COPY INCR.SV STARTUP.SV", "BACKUP", "INCREMENTAL backup"},
+    {4, "COPY RESTORE.SV STARTUP.SV", "RESTORE", "RESTORE"},
 }};
 
 // A line of its own under whatever is on the screen (a child's output, or
@@ -35,21 +38,35 @@ const JobRow& jobRow(std::int16_t choice) {
 
 std::string toolFailedLine(int status) { return "The tool ended with status " + std::to_string(status) + "."; }
 
-bool launchJob(Console& console, DosHost& host, std::int16_t choice) {
+bool launchJob(Console& console, DosHost& host, std::int16_t choice, JobLog& log) {
   const JobRow& row = jobRow(choice);
+  const LoggedJob job{row.choice, row.logName};
   host.changeDirectory(toolDirectory);
+  const std::string directory = host.currentDirectoryPath();
   DirectoryLock lock = host.lockCurrentDirectory();
   if (lock.outcome == DirectoryLock::Outcome::takenByAnother) {
+    log.lockTaken(job, directory);
     showLineUntilKey(console, lockTakenLine);
     return false;
   }
-  if (host.changeableToolFile(toolDirectory)) {
+  if (const auto changeable = host.changeableToolFile(toolDirectory)) {
+    log.accountCanChange(job, directory, *changeable);
     showLineUntilKey(console, changeableFilesLine);
     return false;
   }
+  log.jobStarted(job, directory);
   // The copy's report, if any, appears from row 12 where the cycle left the
   // cursor, in the colours of the cleared screen.
-  if (host.runCommand(console, row.setupCopy) != 0) {
+  int copyStatus = 0;
+  try {
+    copyStatus = host.runCommand(console, row.setupCopy);
+  } catch (const ProgramEnd& end) {
+    if (end.commandStatus && *end.commandStatus != 0) log.setupCopyFailed(job, *end.commandStatus);
+    else log.endAskedBeforeTool(job);
+    throw;
+  }
+  if (copyStatus != 0) {
+    log.setupCopyFailed(job, copyStatus);
     // Keys typed ahead were for the tool, which does not run: none of them
     // may hide the report before it has been seen.
     console.keepChildOutput();
@@ -58,7 +75,19 @@ bool launchJob(Console& console, DosHost& host, std::int16_t choice) {
     return false;
   }
   console.clearScreen();
-  const int status = host.runCommand(console, row.toolCommand);
+  const auto started = std::chrono::steady_clock::now();
+  int status = 0;
+  try {
+    status = host.runCommand(console, row.toolCommand);
+  } catch (const ProgramEnd& end) {
+    // Asked before the tool started (between the commands), or while it ran.
+    if (end.commandStatus)
+      log.toolEnded(job, row.toolCommand, *end.commandStatus, std::chrono::steady_clock::now() - started);
+    else
+      log.endAskedBeforeTool(job);
+    throw;
+  }
+  log.toolEnded(job, row.toolCommand, status, std::chrono::steady_clock::now() - started);
   lock.hold.reset();
   console.discardPendingKeys();
   if (status == 0) {
@@ -72,6 +101,16 @@ bool launchJob(Console& console, DosHost& host, std::int16_t choice) {
   console.keepChildOutput();
   showLineUntilKey(console, toolFailedLine(status), 2);
   return true;
+}
+
+bool launchJob(Console& console, DosHost& host, std::int16_t choice) {
+  NoSystemLog none;
+  JobLog log(none);
+  return launchJob(console, host, choice, log);
+}
+
+JobLauncher jobLauncher(DosHost& host, JobLog& log) {
+  return [&host, &log](Console& console, std::int16_t choice) { return launchJob(console, host, choice, log); };
 }
 
 JobLauncher jobLauncher(DosHost& host) {

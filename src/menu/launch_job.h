@@ -5,6 +5,7 @@
 
 #include "console/console.h"
 #include "dos/dos_host.h"
+#include "menu/job_log.h"
 #include "menu/menu_cycle.h"
 
 namespace svmenu {
@@ -16,6 +17,7 @@ struct JobRow {
   std::int16_t choice;
   std::string_view setupCopy;
   std::string_view toolCommand;
+  std::string_view logName;  // the job's name in the job log
 };
 
 // The row of a choice: tested against 1, then 2, then 4; any other value
@@ -62,9 +64,18 @@ inline constexpr std::string_view changeableFilesLine =
 //
 // A key that dismisses one of these lines is one key: whatever came with it
 // is thrown away too.
+//
+// The job log gets one message for the job's start (once the lock is held)
+// and one for its end: the tool's status and how long it ran, the failed
+// setup copy, or the refusal. A termination asked for while a command ran
+// ends the program as runCommand says, after the message of that command.
+bool launchJob(Console& console, DosHost& host, std::int16_t choice, JobLog& log);
+// The same, with no job log.
 bool launchJob(Console& console, DosHost& host, std::int16_t choice);
 
-// launchJob on `host`, as the menu cycle calls it.
+// launchJob on `host`, as the menu cycle calls it; `log` must outlive it.
+JobLauncher jobLauncher(DosHost& host, JobLog& log);
+// The same, with no job log.
 JobLauncher jobLauncher(DosHost& host);
 
 }  // namespace svmenu

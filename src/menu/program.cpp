@@ -6,7 +6,8 @@ namespace svmenu {
 
 namespace {
 
-int reportAndStatus(Console& console, const FatalError& error) {
+int reportAndStatus(Console& console, const FatalError& error, JobLog& log) {
+  log.fatalError(reportLine(error));
   // A failure must not look like success to a calling script: status 1.
   int status = 1;
   try {
@@ -20,20 +21,28 @@ int reportAndStatus(Console& console, const FatalError& error) {
 
 }  // namespace
 
-int runProgram(Console& console, const JobLauncher& launchJob) {
+int runProgram(Console& console, const JobLauncher& launchJob, JobLog& log) {
   int status = 0;
   try {
+    log.menuStarted();
     MenuCycle cycle(console, launchJob);
     cycle.run();
   } catch (const ProgramEnd& end) {
     status = end.status;
   } catch (const FatalError& error) {
-    status = reportAndStatus(console, error);
+    status = reportAndStatus(console, error, log);
   } catch (const std::bad_alloc&) {
-    status = reportAndStatus(console, FatalError(ErrorMessage::outOfMemory, Place::memory));
+    status = reportAndStatus(console, FatalError(ErrorMessage::outOfMemory, Place::memory), log);
   }
   console.finish();
+  log.menuEnded(status);
   return status;
+}
+
+int runProgram(Console& console, const JobLauncher& launchJob) {
+  NoSystemLog none;
+  JobLog log(none);
+  return runProgram(console, launchJob, log);
 }
 
 }  // namespace svmenu

@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+#include <memory>
+
 #include "posix/change_directory.h"
 #include "posix/directory_lock.h"
 #include "posix/command_interpreter.h"
@@ -12,6 +15,12 @@
 namespace svmenu {
 
 void PosixDosHost::changeDirectory(std::string_view dosPath) { svmenu::changeDirectory(dosPath); }
+
+std::string PosixDosHost::currentDirectoryPath() {
+  // getcwd(nullptr, 0) allocates what the path needs, however long.
+  const std::unique_ptr<char, decltype(&::free)> path(::getcwd(nullptr, 0), &::free);
+  return path ? std::string(path.get()) : std::string();
+}
 
 DirectoryLock PosixDosHost::lockCurrentDirectory() { return lockDirectory("."); }
 

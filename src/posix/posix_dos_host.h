@@ -14,6 +14,8 @@ public:
   explicit PosixDosHost(bool login = false) : login_(login) {}
 
   void changeDirectory(std::string_view dosPath) override;
+  // getcwd(3).
+  std::string currentDirectoryPath() override;
   DirectoryLock lockCurrentDirectory() override;
   // Only at a login, and never for root, who can change everything anyway.
   std::optional<std::string> changeableToolFile(std::string_view dosPath) override;

@@ -2,6 +2,7 @@
 
 #include <sys/wait.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,9 @@ int exitStatusOf(int waitStatus) {
   return 0;
 }
 
-void endIfTerminationAsked(ProcessSignals& signals) {
-  if (const int signal = signals.terminationSignal()) throw ProgramEnd{128 + signal};
+// `commandStatus`: the status of the command that ran while it was asked.
+void endIfTerminationAsked(ProcessSignals& signals, std::optional<int> commandStatus = std::nullopt) {
+  if (const int signal = signals.terminationSignal()) throw ProgramEnd{128 + signal, commandStatus};
 }
 
 }  // namespace
@@ -45,7 +47,7 @@ int runCommand(Console& console, std::string_view command) {
     if (!started.child) throw FatalError(startFailureMessage(started.error), Place::startInterpreter);
     waitStatus = started.child->wait();
   }
-  endIfTerminationAsked(*signals);
+  endIfTerminationAsked(*signals, exitStatusOf(waitStatus));
   return exitStatusOf(waitStatus);
 }
 

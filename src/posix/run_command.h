@@ -22,8 +22,9 @@ namespace svmenu {
 // ProgramEnd{128 + n} instead of starting the interpreter when a termination
 // (signal n) has been asked for already, at the prompt, during an earlier
 // command or at any moment since, and after the interpreter has ended when
-// one was asked for while it ran: nothing more is started, and a command is
-// never cut short by the menu.
+// one was asked for while it ran, with the interpreter's status as its
+// commandStatus: nothing more is started, and a command is never cut short by
+// the menu.
 int runCommand(Console& console, std::string_view command);
 
 }  // namespace svmenu

@@ -10,6 +10,7 @@
 #include "console/cp437.h"
 #include "base/fatal_error.h"
 #include "dos/command_tail.h"
+#include "windows/wide_text.h"
 #include "windows/windows_handle.h"
 
 namespace svmenu {
@@ -133,6 +134,8 @@ void WindowsDosHost::changeDirectory(std::string_view dosPath) {
   if (!::SetCurrentDirectoryW(path.c_str()))
     throw FatalError(changeDirectoryMessage(::GetLastError()), Place::changeDirectory);
 }
+
+std::string WindowsDosHost::currentDirectoryPath() { return utf8FromWide(currentDirectory()); }
 
 DirectoryLock WindowsDosHost::lockCurrentDirectory() {
   const std::wstring directory = currentDirectory();

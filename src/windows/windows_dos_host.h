@@ -39,6 +39,8 @@ std::wstring jobMutexName(std::wstring fullPath);
 class WindowsDosHost final : public DosHost {
 public:
   void changeDirectory(std::string_view dosPath) override;
+  // GetCurrentDirectoryW, in UTF-8.
+  std::string currentDirectoryPath() override;
   DirectoryLock lockCurrentDirectory() override;
   int runCommand(Console& console, std::string_view command) override;
 };

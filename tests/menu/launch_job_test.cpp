@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "support/forwarding_terminal.h"
 #include "support/host_fixture.h"
 #include "support/logging_interpreter.h"
+#include "support/recording_system_log.h"
 #include "support/scripted_terminal.h"
 
 namespace svmenu {
@@ -28,6 +30,8 @@ namespace fs = std::filesystem;
 using testing::EnvironmentGuard;
 using testing::ForwardingTerminal;
 using testing::InterpreterCall;
+using testing::LoggedMessage;
+using testing::RecordingSystemLog;
 using testing::ScriptedTerminal;
 using testing::TempDirectory;
 using testing::WorkingDirectoryGuard;
@@ -143,10 +147,11 @@ struct ChoiceRun {
 
 // Runs the menu with the key of the choice and the real launchJob until the
 // keys run out. The job throws away what waits at each of its discards: the
-// keys of `typedAfterDiscards` come one batch after each.
+// keys of `typedAfterDiscards` come one batch after each. The job log goes to
+// `systemLog`, when given, for operator on /dev/pts/3.
 ChoiceRun runChoice(const fs::path& log, std::int16_t choice,
                     const std::vector<std::vector<std::string>>& typedAfterDiscards = {},
-                    const std::vector<std::string>& typedAhead = {}) {
+                    const std::vector<std::string>& typedAhead = {}, SystemLog* systemLog = nullptr) {
   std::error_code ignored;
   fs::remove(log, ignored);
   std::vector<std::string> keys{std::to_string(choice)};
@@ -158,7 +163,9 @@ ChoiceRun runChoice(const fs::path& log, std::int16_t choice,
   MomentTerminal terminal(scripted);
   Console console(terminal);
   PosixDosHost host;
-  MenuCycle cycle(console, jobLauncher(host));
+  NoSystemLog none;
+  JobLog jobLog(systemLog != nullptr ? *systemLog : none, {"operator", "/dev/pts/3", false});
+  MenuCycle cycle(console, jobLauncher(host, jobLog));
   ChoiceRun run;
   try {
     cycle.run();
@@ -398,6 +405,58 @@ TEST_F(LaunchJobTest, TheNextChoiceRunsAfterAFailedSetupCopy) {
   EXPECT_EQ(run.marks, (DoneMarks{0, 1, 0, 0}));
 }
 
+// The job log's messages for a job's text with its duration cut off: the
+// time a command takes is the machine's, so only its form is looked at.
+std::vector<LoggedMessage> withoutDurations(std::vector<LoggedMessage> messages) {
+  static const std::regex duration(" after ([0-9]+ h )?([0-9]+ min )?[0-9]+ s$");
+  for (LoggedMessage& message : messages) message.text = std::regex_replace(message.text, duration, " after T");
+  return messages;
+}
+
+// Each way a job can end or be refused, as the job log has it: a start once
+// the lock is held, then one message for the end, at its priority.
+TEST_F(LaunchJobTest, EachWayAJobEndsOrIsRefusedGoesToTheJobLog) {
+  const std::string dir = toolDirectory().string();
+  struct Case {
+    const char* name;
+    const char* ending;  // the interpreter's, after logging
+    std::int16_t choice;
+    bool lockHeld;
+    std::vector<LoggedMessage> messages;
+  };
+  const Case cases[] = {
+      {"tool ends with 0", "", 1, false,
+       {{LogPriority::info, "job 1 (FULL backup) started by operator on /dev/pts/3 in " + dir},
+        {LogPriority::info, "job 1 (FULL backup): BACKUP ended with status 0 after T"}}},
+      {"tool ends with 4", "case \"$2\" in BACKUP) exit 4;; esac", 2, false,
+       {{LogPriority::info, "job 2 (DAILY backup) started by operator on /dev/pts/3 in " + dir},
+        {LogPriority::warning, "job 2 (DAILY backup): BACKUP ended with status 4 after T"}}},
+      {"tool killed", "case \"$2\" in RESTORE) kill -KILL $$;; esac", 4, false,
+       {{LogPriority::info, "job 4 (RESTORE) started by operator on /dev/pts/3 in " + dir},
+        {LogPriority::warning, "job 4 (RESTORE): RESTORE ended with status 137 after T"}}},
+      {"setup copy fails", "case \"$2\" in COPY*) exit 1;; esac", 3, false,
+       {{LogPriority::info, "job 3 (INCREMENTAL backup) started by operator on /dev/pts/3 in " + dir},
+        {LogPriority::warning,
+         "job 3 (INCREMENTAL backup): the setup copy ended with status 1; the tool was not started"}}},
+      {"another menu holds the lock", "", 4, true,
+       {{LogPriority::warning, "job 4 (RESTORE): not started, another menu is running a job in " + dir}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeInterpreter(c.ending);
+    int held = -1;
+    if (c.lockHeld) {
+      held = ::open(toolDirectory().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      ASSERT_GE(held, 0);
+      ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    }
+    RecordingSystemLog recorded;
+    runChoice(log(), c.choice, {{"x"}}, {}, &recorded);
+    if (held >= 0) ::close(held);
+    EXPECT_EQ(withoutDurations(recorded.messages), c.messages);
+  }
+}
+
 // A terminal on which a signal comes while the terminal is taken back after
 // the first command: the moment between a job's two commands.
 class SignalAfterFirstCommand final : public ForwardingTerminal {
@@ -453,23 +512,72 @@ TEST_F(LaunchJobTest, ATerminationAtAnyStageOfAJobStartsNothingFurther) {
   }
 }
 
+// A termination asked for while a command runs lets it finish and ends the
+// program: the job log still has that command's end, then the menu's. One
+// asked for between the commands starts no tool, and the log says so.
+TEST_F(LaunchJobTest, AJobCutShortByATerminationStillLogsItsEnd) {
+  const struct {
+    const char* name;
+    const char* ending;
+    bool between;  // the signal comes as the copy's terminal is taken back
+    std::vector<LoggedMessage> job;
+  } cases[] = {
+      {"during the tool", "case \"$2\" in BACKUP) kill -TERM $PPID; sleep 0.2; exit 3;; esac", false,
+       {{LogPriority::warning, "job 1 (FULL backup): BACKUP ended with status 3 after T"}}},
+      {"during the copy", "case \"$2\" in COPY*) kill -TERM $PPID; sleep 0.2;; esac", false,
+       {{LogPriority::warning,
+         "job 1 (FULL backup): the menu was asked to end; the tool was not started"}}},
+      {"during a copy that fails", "case \"$2\" in COPY*) kill -TERM $PPID; sleep 0.2; exit 1;; esac", false,
+       {{LogPriority::warning, "job 1 (FULL backup): the setup copy ended with status 1; the tool was not started"}}},
+      {"between the commands", "", true,
+       {{LogPriority::warning, "job 1 (FULL backup): the menu was asked to end; the tool was not started"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeInterpreter(c.ending);
+    ProcessSignals signals;
+    ScriptedTerminal scripted({"1"});
+    SignalAfterFirstCommand between(scripted, SIGTERM);
+    Console console(c.between ? static_cast<Terminal&>(between) : scripted);
+    PosixDosHost host;
+    RecordingSystemLog recorded;
+    JobLog jobLog(recorded, {"operator", "/dev/pts/3", true});
+    EXPECT_EQ(runProgram(console, jobLauncher(host, jobLog), jobLog), 128 + SIGTERM);
+    std::vector<LoggedMessage> expected{
+        {LogPriority::info, "menu started by operator on /dev/pts/3, as the account's login"},
+        {LogPriority::info, "job 1 (FULL backup) started by operator on /dev/pts/3 in " + toolDirectory().string()}};
+    expected.insert(expected.end(), c.job.begin(), c.job.end());
+    expected.push_back({LogPriority::warning, "menu ended with status 143"});
+    EXPECT_EQ(withoutDurations(recorded.messages), expected);
+  }
+}
+
 struct ProgramRun {
   int status;
   Screen screen;
   std::vector<std::string> events;
 };
 
-ProgramRun runProgramWithKey(const std::string& key) {
+ProgramRun runProgramWithKey(const std::string& key, SystemLog* systemLog = nullptr) {
   ScriptedTerminal terminal({key}, false);
   Console console(terminal);
   PosixDosHost host;
-  const int status = runProgram(console, jobLauncher(host));
+  NoSystemLog none;
+  JobLog jobLog(systemLog != nullptr ? *systemLog : none, {"operator", "/dev/pts/3", false});
+  const int status = runProgram(console, jobLauncher(host, jobLog), jobLog);
   return {status, console.screen(), terminal.events()};
 }
 
 TEST_F(LaunchJobTest, AMissingToolDirectoryEndsTheRunBeforeAnyCommand) {
   fs::remove(drive() / "savantor");
-  const ProgramRun run = runProgramWithKey("1");
+  RecordingSystemLog recorded;
+  const ProgramRun run = runProgramWithKey("1", &recorded);
+  // A fatal error's report is in the job log too, with the status it gives.
+  EXPECT_EQ(recorded.messages,
+            (std::vector<LoggedMessage>{
+                {LogPriority::info, "menu started by operator on /dev/pts/3, not as a login"},
+                {LogPriority::error, "fatal error: Path not found in module SVMENU   at address 0C04:0001"},
+                {LogPriority::warning, "menu ended with status 1"}}));
   EXPECT_EQ(run.status, 1);
   EXPECT_FALSE(fs::exists(log()));
   EXPECT_TRUE(showsLine(run.screen, "Path not found in module SVMENU   at address 0C04:0001"));

@@ -1,0 +1,41 @@
+#include "menu/job_log.h"
+
+namespace svmenu {
+
+void JobLog::menuStarted() { log_.write(LogPriority::info, menuStartedText(session_)); }
+
+void JobLog::menuEnded(int status) {
+  log_.write(status == 0 ? LogPriority::info : LogPriority::warning,
+             menuEndedText(status));
+}
+
+void JobLog::fatalError(std::string_view report) { log_.write(LogPriority::error, fatalErrorText(report)); }
+
+void JobLog::settingsRefused(std::string_view report) {
+  log_.write(LogPriority::error, settingsRefusedText(report));
+}
+
+void JobLog::jobStarted(const LoggedJob& job, std::string_view directory) {
+  log_.write(LogPriority::info, jobStartedText(job, session_, directory));
+}
+
+void JobLog::toolEnded(const LoggedJob& job, std::string_view tool, int status, Duration took) {
+  log_.write(status == 0 ? LogPriority::info : LogPriority::warning,
+             toolEndedText(job, tool, status, took));
+}
+
+void JobLog::setupCopyFailed(const LoggedJob& job, int status) {
+  log_.write(LogPriority::warning, setupCopyFailedText(job, status));
+}
+
+void JobLog::endAskedBeforeTool(const LoggedJob& job) { log_.write(LogPriority::warning, endAskedBeforeToolText(job)); }
+
+void JobLog::lockTaken(const LoggedJob& job, std::string_view directory) {
+  log_.write(LogPriority::warning, lockTakenText(job, directory));
+}
+
+void JobLog::accountCanChange(const LoggedJob& job, std::string_view directory, std::string_view file) {
+  log_.write(LogPriority::warning, accountCanChangeText(job, directory, file));
+}
+
+}  // namespace svmenu

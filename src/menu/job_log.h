@@ -1,0 +1,51 @@
+#pragma once
+// The job log: one message for each job's start and end, each refusal, and
+// the menu's own start, end and fatal error, for the administrator to read
+// later in the host's system log (dos/system_log.h).
+//
+// Callers name the event; the texts are job_log_messages.h's, and the
+// priority is chosen here: a job that failed or was refused is a warning, a
+// fatal error or a refused settings file an error, the rest information.
+#include <chrono>
+#include <string_view>
+#include <utility>
+
+#include "dos/system_log.h"
+#include "menu/job_log_messages.h"
+
+namespace svmenu {
+
+class JobLog {
+public:
+  using Duration = std::chrono::steady_clock::duration;
+
+  // `session` is the host's: who runs the menu, and where. `log` must
+  // outlive this.
+  explicit JobLog(SystemLog& log, SessionFacts session = {}) : log_(log), session_(std::move(session)) {}
+
+  const SessionFacts& session() const { return session_; }
+
+  // The menu's life.
+  void menuStarted();
+  // A status other than 0 is a warning.
+  void menuEnded(int status);
+  void fatalError(std::string_view report);
+  // `report` is the one line the menu wrote on standard error.
+  void settingsRefused(std::string_view report);
+
+  // A job's life. `directory` is the tool directory as the host names it.
+  void jobStarted(const LoggedJob& job, std::string_view directory);
+  // A status other than 0 is a warning.
+  void toolEnded(const LoggedJob& job, std::string_view tool, int status, Duration took);
+  void setupCopyFailed(const LoggedJob& job, int status);
+  void endAskedBeforeTool(const LoggedJob& job);
+  void lockTaken(const LoggedJob& job, std::string_view directory);
+  // `file` is the first of the tool's files that the account can change.
+  void accountCanChange(const LoggedJob& job, std::string_view directory, std::string_view file);
+
+private:
+  SystemLog& log_;
+  SessionFacts session_;
+};
+
+}  // namespace svmenu

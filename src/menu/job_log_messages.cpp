@@ -1,0 +1,94 @@
+#include "menu/job_log_messages.h"
+
+namespace svmenu {
+
+namespace {
+
+std::string jobText(const LoggedJob& job) {
+  return "job " + std::to_string(job.number) + " (" + std::string(job.name) + ")";
+}
+
+std::string userText(const SessionFacts& session) {
+  return session.user.empty() ? std::string("an unknown user") : escapeControls(session.user);
+}
+
+std::string terminalText(const SessionFacts& session) {
+  return session.terminal.empty() ? std::string("no terminal") : escapeControls(session.terminal);
+}
+
+}  // namespace
+
+std::string escapeControls(std::string_view text) {
+  static constexpr char digits[] = "0123456789abcdef";
+  std::string escaped;
+  escaped.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      escaped += "\\x";
+      escaped += digits[byte >> 4];
+      escaped += digits[byte & 0x0F];
+    } else {
+      escaped += c;
+    }
+  }
+  return escaped;
+}
+
+std::string durationText(std::chrono::steady_clock::duration took) {
+  const auto total = std::chrono::duration_cast<std::chrono::seconds>(took).count();
+  if (total < 0) return "0 s";
+  const auto hours = total / 3600;
+  const auto minutes = total / 60 % 60;
+  const auto seconds = total % 60;
+  std::string text;
+  if (hours > 0) text += std::to_string(hours) + " h ";
+  if (hours > 0 || minutes > 0) text += std::to_string(minutes) + " min ";
+  return text + std::to_string(seconds) + " s";
+}
+
+std::string jobStartedText(const LoggedJob& job, const SessionFacts& session, std::string_view directory) {
+  return jobText(job) + " started by " + userText(session) + " on " + terminalText(session) + " in " +
+         escapeControls(directory);
+}
+
+std::string toolEndedText(const LoggedJob& job, std::string_view tool, int status,
+                          std::chrono::steady_clock::duration took) {
+  return jobText(job) + ": " + escapeControls(tool) + " ended with status " + std::to_string(status) + " after " +
+         durationText(took);
+}
+
+std::string setupCopyFailedText(const LoggedJob& job, int status) {
+  return jobText(job) + ": the setup copy ended with status " + std::to_string(status) +
+         "; the tool was not started";
+}
+
+std::string endAskedBeforeToolText(const LoggedJob& job) {
+  return jobText(job) + ": the menu was asked to end; the tool was not started";
+}
+
+std::string lockTakenText(const LoggedJob& job, std::string_view directory) {
+  return jobText(job) + ": not started, another menu is running a job in " + escapeControls(directory);
+}
+
+std::string accountCanChangeText(const LoggedJob& job, std::string_view directory, std::string_view file) {
+  return jobText(job) + ": not started, this account can change the tool's files in " + escapeControls(directory) +
+         " (" + escapeControls(file) + ")";
+}
+
+std::string menuStartedText(const SessionFacts& session) {
+  return "menu started by " + userText(session) + " on " + terminalText(session) +
+         (session.login ? ", as the account's login" : ", not as a login");
+}
+
+std::string menuEndedText(int status) { return "menu ended with status " + std::to_string(status); }
+
+std::string fatalErrorText(std::string_view report) { return "fatal error: " + escapeControls(report); }
+
+std::string settingsRefusedText(std::string_view report) {
+  constexpr std::string_view programName = "svmenu: ";
+  if (report.starts_with(programName)) report.remove_prefix(programName.size());
+  return "not started, the settings file cannot be used: " + escapeControls(report);
+}
+
+}  // namespace svmenu

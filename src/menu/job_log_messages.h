@@ -1,0 +1,47 @@
+#pragma once
+// The texts of the job log, built from plain facts. Every name and path that
+// comes from the host (a directory, a file, the user, the terminal, a fault's
+// text) goes in with its control characters written as \xNN, so that a file
+// name cannot start a line of its own in a log viewer.
+#include <chrono>
+#include <string>
+#include <string_view>
+
+namespace svmenu {
+
+// A job as the log names it: "job 1 (FULL backup)".
+struct LoggedJob {
+  int number;
+  std::string_view name;
+};
+
+// Who runs the menu, on which terminal, and whether the menu is that
+// account's login. An empty user or terminal is not known.
+struct SessionFacts {
+  std::string user;
+  std::string terminal;
+  bool login = false;
+};
+
+// Control characters (below 0x20, and 0x7F) as "\x1b"; every other byte as
+// it is.
+std::string escapeControls(std::string_view text);
+
+// Whole seconds, the fraction dropped: "2 s", "12 min 3 s", "1 h 0 min 5 s".
+std::string durationText(std::chrono::steady_clock::duration took);
+
+std::string jobStartedText(const LoggedJob& job, const SessionFacts& session, std::string_view directory);
+std::string toolEndedText(const LoggedJob& job, std::string_view tool, int status,
+                          std::chrono::steady_clock::duration took);
+std::string setupCopyFailedText(const LoggedJob& job, int status);
+std::string endAskedBeforeToolText(const LoggedJob& job);
+std::string lockTakenText(const LoggedJob& job, std::string_view directory);
+std::string accountCanChangeText(const LoggedJob& job, std::string_view directory, std::string_view file);
+std::string menuStartedText(const SessionFacts& session);
+std::string menuEndedText(int status);
+std::string fatalErrorText(std::string_view report);
+// The line the menu wrote on standard error about a settings file it would
+// not use ("svmenu: FILE: line N: FAULT"), the program's name left out.
+std::string settingsRefusedText(std::string_view report);
+
+}  // namespace svmenu

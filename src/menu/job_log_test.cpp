@@ -1,0 +1,171 @@
+#include "menu/job_log.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/recording_system_log.h"
+
+namespace svmenu {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::LoggedMessage;
+using testing::RecordingSystemLog;
+
+std::string priorityName(LogPriority priority) {
+  switch (priority) {
+    case LogPriority::info: return "info";
+    case LogPriority::warning: return "warning";
+    case LogPriority::error: return "error";
+  }
+  return "?";
+}
+
+// Every event the job log knows, with its priority and its text.
+TEST(JobLog, EachEventHasItsPriorityAndItsText) {
+  const LoggedJob full{1, "FULL backup"};
+  const LoggedJob daily{2, "DAILY backup"};
+  const LoggedJob incremental{3, "INCREMENTAL backup"};
+  const LoggedJob restore{4, "RESTORE"};
+  const std::string dir = "/srv/dos/c/SAVANTOR";
+  struct Case {
+    std::function<void(JobLog&)> event;
+    LogPriority priority;
+    std::string text;
+  };
+  const Case cases[] = {
+      {[&](JobLog& log) { log.jobStarted(full, dir); }, LogPriority::info,
+       "job 1 (FULL backup) started by operator on /dev/pts/3 in /srv/dos/c/SAVANTOR"},
+      {[&](JobLog& log) { log.jobStarted(incremental, dir); }, LogPriority::info,
+       "job 3 (INCREMENTAL backup) started by operator on /dev/pts/3 in /srv/dos/c/SAVANTOR"},
+      {[&](JobLog& log) { log.toolEnded(full, "BACKUP", 0, 12min + 3s + 900ms); }, LogPriority::info,
+       "job 1 (FULL backup): BACKUP ended with status 0 after 12 min 3 s"},
+      {[&](JobLog& log) { log.toolEnded(full, "BACKUP", 4, 2s); }, LogPriority::warning,
+       "job 1 (FULL backup): BACKUP ended with status 4 after 2 s"},
+      {[&](JobLog& log) { log.toolEnded(daily, "BACKUP", 1, 0s); }, LogPriority::warning,
+       "job 2 (DAILY backup): BACKUP ended with status 1 after 0 s"},
+      {[&](JobLog& log) { log.toolEnded(restore, "RESTORE", 137, 1h + 5s); }, LogPriority::warning,
+       "job 4 (RESTORE): RESTORE ended with status 137 after 1 h 0 min 5 s"},
+      {[&](JobLog& log) { log.setupCopyFailed(full, 1); }, LogPriority::warning,
+       "job 1 (FULL backup): the setup copy ended with status 1; the tool was not started"},
+      {[&](JobLog& log) { log.endAskedBeforeTool(daily); }, LogPriority::warning,
+       "job 2 (DAILY backup): the menu was asked to end; the tool was not started"},
+      {[&](JobLog& log) { log.lockTaken(restore, dir); }, LogPriority::warning,
+       "job 4 (RESTORE): not started, another menu is running a job in /srv/dos/c/SAVANTOR"},
+      {[&](JobLog& log) { log.accountCanChange(full, dir, dir + "/BACKUP"); }, LogPriority::warning,
+       "job 1 (FULL backup): not started, this account can change the tool's files in /srv/dos/c/SAVANTOR "
+       "(/srv/dos/c/SAVANTOR/BACKUP)"},
+      {[&](JobLog& log) { log.menuStarted(); }, LogPriority::info,
+       "menu started by operator on /dev/pts/3, not as a login"},
+      {[&](JobLog& log) { log.menuEnded(0); }, LogPriority::info, "menu ended with status 0"},
+      {[&](JobLog& log) { log.menuEnded(143); }, LogPriority::warning, "menu ended with status 143"},
+      {[&](JobLog& log) { log.fatalError("Path not found in module SVMENU   at address 0C04:0001"); },
+       LogPriority::error, "fatal error: Path not found in module SVMENU   at address 0C04:0001"},
+      {[&](JobLog& log) { log.settingsRefused("svmenu: /etc/svmenu.conf: line 3: unknown name 'FOO'"); },
+       LogPriority::error,
+       "not started, the settings file cannot be used: /etc/svmenu.conf: line 3: unknown name 'FOO'"},
+      {[&](JobLog& log) { log.settingsRefused("svmenu: /etc/svmenu.conf: writable by group or others"); },
+       LogPriority::error, "not started, the settings file cannot be used: /etc/svmenu.conf: writable by group or others"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    RecordingSystemLog recorded;
+    JobLog log(recorded, {"operator", "/dev/pts/3", false});
+    c.event(log);
+    ASSERT_EQ(recorded.messages.size(), 1u);
+    EXPECT_EQ(priorityName(recorded.messages[0].priority), priorityName(c.priority));
+    EXPECT_EQ(recorded.messages[0].text, c.text);
+  }
+}
+
+TEST(JobLog, TheMenusStartSaysWhoWhereAndWhetherItIsALogin) {
+  const struct {
+    SessionFacts session;
+    const char* text;
+  } cases[] = {
+      {{"operator", "/dev/pts/3", true}, "menu started by operator on /dev/pts/3, as the account's login"},
+      {{"operator", "/dev/pts/3", false}, "menu started by operator on /dev/pts/3, not as a login"},
+      {{"uid 1234", "", false}, "menu started by uid 1234 on no terminal, not as a login"},
+      {{"", "the console", false}, "menu started by an unknown user on the console, not as a login"},
+  };
+  for (const auto& c : cases) {
+    RecordingSystemLog recorded;
+    JobLog log(recorded, c.session);
+    log.menuStarted();
+    ASSERT_EQ(recorded.messages.size(), 1u);
+    EXPECT_EQ(recorded.messages[0], (LoggedMessage{LogPriority::info, c.text}));
+  }
+}
+
+// A name from the file system cannot forge a line, nor a sequence for the
+// viewer's terminal: each control character is written as \xNN.
+TEST(JobLog, ControlCharactersInNamesAndPathsAreEscaped) {
+  const struct {
+    const char* raw;
+    const char* escaped;
+  } cases[] = {
+      {"/srv/dos/c/SAVANTOR", "/srv/dos/c/SAVANTOR"},
+      {"/srv/a\nJan  1 00:00:00 host svmenu[1]: forged", "/srv/a\\x0aJan  1 00:00:00 host svmenu[1]: forged"},
+      {"/srv/\x1b[2J", "/srv/\\x1b[2J"},
+      {"tab\there\rcr", "tab\\x09here\\x0dcr"},
+      {"\x7f\x01\x1f", "\\x7f\\x01\\x1f"},
+      {"C:\\SAVANTOR", "C:\\SAVANTOR"},
+      {"caf\xc3\xa9", "caf\xc3\xa9"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.escaped);
+    EXPECT_EQ(escapeControls(c.raw), c.escaped);
+  }
+  EXPECT_EQ(escapeControls(std::string("a\0b", 3)), "a\\x00b");
+
+  // Through each message that carries a host's text.
+  RecordingSystemLog recorded;
+  JobLog log(recorded, {"op\x1b]0;x\x07", "/dev/pts/\n3", false});
+  const LoggedJob job{1, "FULL backup"};
+  log.jobStarted(job, "/srv/\nSAV");
+  log.lockTaken(job, "/srv/\nSAV");
+  log.accountCanChange(job, "/srv/\nSAV", "/srv/\nSAV/\x1b" "BACKUP");
+  log.settingsRefused("svmenu: /etc/svmenu.conf: line 2: malformed line \"\x1b[31m\"");
+  log.menuStarted();
+  const std::vector<LoggedMessage> expected{
+      {LogPriority::info, "job 1 (FULL backup) started by op\\x1b]0;x\\x07 on /dev/pts/\\x0a3 in /srv/\\x0aSAV"},
+      {LogPriority::warning, "job 1 (FULL backup): not started, another menu is running a job in /srv/\\x0aSAV"},
+      {LogPriority::warning,
+       "job 1 (FULL backup): not started, this account can change the tool's files in /srv/\\x0aSAV "
+       "(/srv/\\x0aSAV/\\x1b" "BACKUP)"},
+      {LogPriority::error,
+       "not started, the settings file cannot be used: /etc/svmenu.conf: line 2: malformed line \"\\x1b[31m\""},
+      {LogPriority::info, "menu started by op\\x1b]0;x\\x07 on /dev/pts/\\x0a3, not as a login"},
+  };
+  EXPECT_EQ(recorded.messages, expected);
+}
+
+TEST(JobLog, DurationsInWholeSecondsMinutesAndHours) {
+  const struct {
+    std::chrono::steady_clock::duration took;
+    const char* text;
+  } cases[] = {
+      {0s, "0 s"},
+      {999ms, "0 s"},
+      {2s, "2 s"},
+      {59s + 999ms, "59 s"},
+      {60s, "1 min 0 s"},
+      {12min + 3s, "12 min 3 s"},
+      {59min + 59s, "59 min 59 s"},
+      {1h, "1 h 0 min 0 s"},
+      {2h + 5min + 7s, "2 h 5 min 7 s"},
+      {30h, "30 h 0 min 0 s"},
+      {-1s, "0 s"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(durationText(c.took), c.text);
+  }
+}
+
+}  // namespace
+}  // namespace svmenu

@@ -1,0 +1,214 @@
+// The job log end to end: svmenu in a pseudo-terminal, with the system
+// logger's socket at /dev/log a datagram socket of the test's own, in a
+// private mount namespace (support/private_dev.h); and the same menu with no
+// logger at all, which must look and end the same.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <syslog.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "support/host_fixture.h"
+#include "support/private_dev.h"
+#include "support/pty_session.h"
+
+namespace svmenu {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::PtyOptions;
+using testing::PtySession;
+using testing::Reporter;
+using testing::TempDirectory;
+
+constexpr std::string_view prompt = " Please choose only from 1 to 5 ";
+constexpr std::chrono::milliseconds patience{60'000};
+
+#ifdef SVCMD_BINARY
+
+// A drive C whose tool directory has FULL.SV and DAILY.SV but no INCR.SV, so
+// that entry 3's setup copy fails; BACKUP ends with 4 for the daily setup and
+// with 0 otherwise.
+class LoggedDrive {
+public:
+  LoggedDrive() {
+    for (const char* setup : {"FULL", "DAILY", "RESTORE"})
+      testing::writeFile(tools() / (std::string(setup) + ".SV"), std::string("MODE=") + setup + "\n");
+    testing::writeExecutable(tools() / "BACKUP",
+                             "#!/bin/sh\necho 'SAVANTOR BACKUP'\ngrep -q DAILY STARTUP.SV && exit 4\nexit 0\n");
+    fs::create_directories(scratch());
+  }
+  fs::path drive() const { return temp_.path() / "drive"; }
+  fs::path tools() const { return drive() / "SAVANTOR"; }
+  fs::path scratch() const { return temp_.path() / "scratch"; }
+
+private:
+  TempDirectory temp_;
+};
+
+// In the namespace: optionally a logger's socket at /dev/log; then the menu
+// runs 1 (ends with 0), 2 (ends with 4), 3 (its copy fails) and 5. Reports
+// "pid", the screen at the failed tool's line ("failed tool") and at the failed
+// copy's ("failed copy"), "status", and each datagram the logger got.
+int runTheNightsJobs(const LoggedDrive& drive, bool logger, const Reporter& report) {
+  int socketFd = -1;
+  if (logger) {
+    socketFd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, "/dev/log");
+    if (socketFd < 0 || ::bind(socketFd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+      report("fault", "cannot bind /dev/log");
+      return 1;
+    }
+  } else if (fs::exists(fs::symlink_status("/dev/log"))) {
+    report("fault", "/dev/log exists in the private /dev");
+    return 1;
+  }
+  PtyOptions options;
+  options.environment = {{"SVMENU_DRIVE_C", drive.drive().string()}, {"COMSPEC", std::nullopt}};
+  auto session = PtySession::start({SVMENU_BINARY}, std::move(options));
+  report("pid", std::to_string(session->pid()));
+  const auto step = [&](const std::string& what, bool done) {
+    if (!done) report("fault", what + "\n" + session->screenText());
+    return done;
+  };
+  if (!step("the menu", session->waitForText(22, prompt, patience))) return 1;
+  session->send("1");
+  if (!step("the mark of 1", session->waitUntil(
+                                  [](const testing::EmulatedTerminal& screen) {
+                                    return screen.bells() >= 2 && screen.rowText(22).find(prompt) != std::string::npos;
+                                  },
+                                  patience)))
+    return 1;
+  session->send("2");
+  if (!step("the failed tool's line", session->waitForText(2, "The tool ended with status 4.", patience))) return 1;
+  session->waitUntilQuiet(std::chrono::milliseconds(200), patience);
+  report("failed tool", session->screenText());
+  session->send("x");
+  if (!step("the menu after 2", session->waitForText(22, prompt, patience))) return 1;
+  session->send("3");
+  if (!step("the failed copy's line",
+            session->waitUntil(
+                [](const testing::EmulatedTerminal& screen) {
+                  for (int row = 1; row <= screen.rows(); ++row)
+                    if (screen.rowText(row).starts_with("The tool was not started")) return true;
+                  return false;
+                },
+                patience)))
+    return 1;
+  session->waitUntilQuiet(std::chrono::milliseconds(200), patience);
+  report("failed copy", session->screenText());
+  session->send("x");
+  if (!step("the menu after 3", session->waitForText(22, prompt, patience))) return 1;
+  session->send("5");
+  const auto status = session->waitForExit(patience);
+  report("status", status ? std::to_string(*status) : "none");
+  if (socketFd >= 0) {
+    char datagram[2048];
+    for (;;) {
+      const ssize_t n = ::recv(socketFd, datagram, sizeof datagram, MSG_DONTWAIT);
+      if (n < 0) break;
+      report("datagram", std::string(datagram, static_cast<std::size_t>(n)));
+    }
+    ::close(socketFd);
+  }
+  return 0;
+}
+
+testing::PrivateDevRun nightsJobs(const LoggedDrive& drive, bool logger) {
+  return testing::runWithPrivateDev(drive.scratch(),
+                                    [&](const Reporter& report) { return runTheNightsJobs(drive, logger, report); });
+}
+
+std::string lines(const std::vector<std::string>& values) {
+  std::string text;
+  for (const std::string& value : values) text += value + "\n";
+  return text;
+}
+
+// A text that a regular expression matches as it stands.
+std::string quoted(const std::string& text) {
+  static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
+  return std::regex_replace(text, special, R"(\$&)");
+}
+
+std::string faults(const testing::Report& report) {
+  std::string text;
+  if (const auto it = report.find("fault"); it != report.end())
+    for (const std::string& fault : it->second) text += fault + "\n";
+  return text;
+}
+
+// The datagrams syslog(3) sends: <PRI>, a time stamp, "svmenu[PID]: ", the
+// text; PRI is LOG_USER with the message's priority.
+TEST(JobLogInTerminal, EachJobReachesTheSystemLogger) {
+  LoggedDrive drive;
+  const testing::PrivateDevRun run = nightsJobs(drive, true);
+  if (!run.skipped.empty()) GTEST_SKIP() << "no private /dev/log: " << run.skipped;
+  ASSERT_EQ(run.status, 0) << faults(run.report);
+  ASSERT_TRUE(run.report.contains("pid"));
+  const std::string pid = run.report.at("pid").front();
+  EXPECT_EQ(run.report.at("status"), std::vector<std::string>{"0"});
+
+  const std::string dir = fs::canonical(drive.tools()).string();
+  const std::string started = " started by root on /dev/pts/[0-9]+ in " + quoted(dir);
+  const int info = LOG_USER | LOG_INFO;
+  const int warning = LOG_USER | LOG_WARNING;
+  const std::vector<std::pair<int, std::string>> expected{
+      {info, "menu started by root on /dev/pts/[0-9]+, not as a login"},
+      {info, R"(job 1 \(FULL backup\))" + started},
+      {info, R"(job 1 \(FULL backup\): BACKUP ended with status 0 after [0-9]+ s)"},
+      {info, R"(job 2 \(DAILY backup\))" + started},
+      {warning, R"(job 2 \(DAILY backup\): BACKUP ended with status 4 after [0-9]+ s)"},
+      {info, R"(job 3 \(INCREMENTAL backup\))" + started},
+      {warning, R"(job 3 \(INCREMENTAL backup\): the setup copy ended with status 1; the tool was not started)"},
+      {info, "menu ended with status 0"},
+  };
+  const std::vector<std::string> datagrams =
+      run.report.contains("datagram") ? run.report.at("datagram") : std::vector<std::string>{};
+  ASSERT_EQ(datagrams.size(), expected.size()) << lines(datagrams);
+  // "<14>Dec 25 20:43:01 svmenu[1234]: text", as glibc sends it.
+  const std::regex form(R"(<([0-9]+)>[A-Z][a-z]{2} [ 0-9][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2} svmenu\[([0-9]+)\]: (.*))");
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(datagrams[i]);
+    std::smatch parts;
+    ASSERT_TRUE(std::regex_match(datagrams[i], parts, form));
+    EXPECT_EQ(std::stoi(parts[1]), expected[i].first);
+    EXPECT_EQ(parts[2], pid);
+    const std::string text = parts[3];
+    EXPECT_TRUE(std::regex_match(text, std::regex(expected[i].second))) << expected[i].second;
+  }
+}
+
+// With no logger at /dev/log, syslog(3) drops the messages: the screens are
+// those of a run with a logger, and the menu ends with the same status.
+TEST(JobLogInTerminal, WithoutALoggerNothingChangesOnTheScreenOrInTheStatus) {
+  LoggedDrive drive;
+  const testing::PrivateDevRun without = nightsJobs(drive, false);
+  if (!without.skipped.empty()) GTEST_SKIP() << "no private /dev: " << without.skipped;
+  ASSERT_EQ(without.status, 0) << faults(without.report);
+  EXPECT_EQ(without.report.at("status"), std::vector<std::string>{"0"});
+  EXPECT_FALSE(without.report.contains("datagram"));
+  const std::string& failedTool = without.report.at("failed tool").front();
+  EXPECT_NE(failedTool.find("SAVANTOR BACKUP"), std::string::npos) << failedTool;
+  EXPECT_NE(failedTool.find("The tool ended with status 4."), std::string::npos) << failedTool;
+
+  const testing::PrivateDevRun with = nightsJobs(drive, true);
+  ASSERT_EQ(with.status, 0) << faults(with.report);
+  EXPECT_EQ(with.report.at("status"), without.report.at("status"));
+  EXPECT_EQ(with.report.at("failed tool"), without.report.at("failed tool"));
+  EXPECT_EQ(with.report.at("failed copy"), without.report.at("failed copy"));
+}
+
+#endif  // SVCMD_BINARY
+
+}  // namespace
+}  // namespace svmenu
