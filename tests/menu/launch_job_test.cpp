@@ -457,6 +457,50 @@ TEST_F(LaunchJobTest, EachWayAJobEndsOrIsRefusedGoesToTheJobLog) {
   }
 }
 
+// The real host, but one on which the account could change one of the tool's
+// files (as at a login whose tool directory is not the administrator's).
+class ChangeableFilesHost final : public DosHost {
+public:
+  explicit ChangeableFilesHost(std::string file) : file_(std::move(file)) {}
+  void changeDirectory(std::string_view dosPath) override { host_.changeDirectory(dosPath); }
+  std::string currentDirectoryPath() override { return host_.currentDirectoryPath(); }
+  DirectoryLock lockCurrentDirectory() override { return host_.lockCurrentDirectory(); }
+  std::optional<std::string> changeableToolFile(std::string_view) override { return file_; }
+  int runCommand(Console& console, std::string_view command) override { return host_.runCommand(console, command); }
+
+private:
+  PosixDosHost host_;
+  std::string file_;
+};
+
+// A job whose files the account can change copies and runs nothing: its line
+// from row 12 until a key, no mark, no bell, and the refusal in the job log
+// with the file (its control characters escaped).
+TEST_F(LaunchJobTest, AJobWhoseFilesTheAccountCanChangeIsRefusedAndLogged) {
+  const std::string dir = toolDirectory().string();
+  ChangeableFilesHost host(dir + "/BACKUP\x1b[2J");
+  RecordingSystemLog recorded;
+  JobLog jobLog(recorded, {"operator", "/dev/pts/3", true});
+  ScriptedTerminal terminal({"1", "x"});
+  terminal.keysAfterDiscard({});
+  Console console(terminal);
+  console.setColors(7, 1);
+  console.clearScreen();
+  console.locate(12, 1);
+  EXPECT_FALSE(launchJob(console, host, 1, jobLog));
+  EXPECT_FALSE(fs::exists(log()));
+  EXPECT_FALSE(fs::exists(toolDirectory() / "STARTUP.SV"));
+  EXPECT_EQ(terminal.bells(), 0);
+  ASSERT_FALSE(terminal.screensAtKeys().empty());
+  const Screen& waiting = terminal.screensAtKeys().front();
+  EXPECT_EQ(waiting.rowText(12).substr(0, 80), std::string(changeableFilesLine.substr(0, 80)));
+  EXPECT_EQ(waiting.cell(12, 1).attribute, attributeOf(7, 1));
+  EXPECT_EQ(recorded.messages,
+            (std::vector<LoggedMessage>{{LogPriority::warning,
+                                         "job 1 (FULL backup): not started, this account can change the tool's files in " +
+                                             dir + " (" + dir + "/BACKUP\\x1b[2J)"}}));
+}
+
 // A terminal on which a signal comes while the terminal is taken back after
 // the first command: the moment between a job's two commands.
 class SignalAfterFirstCommand final : public ForwardingTerminal {
