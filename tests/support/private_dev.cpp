@@ -50,7 +50,11 @@ std::string makePrivateDev(const fs::path& scratch, bool& skip) {
   skip = true;
   if (::unshare(CLONE_NEWNS) != 0) return failure("unshare(CLONE_NEWNS)");
   // Nothing mounted from here on reaches the host's namespace.
-  if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return failure("making / private");
+  if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+    // In a chroot whose directory is no mount point of its own.
+    if (errno == EINVAL) return std::string("/ is not a mount point (a chroot?), so its mounts cannot be made private");
+    return failure("making / private");
+  }
   skip = false;
   const fs::path hostDev = scratch / "host-dev";
   fs::create_directories(hostDev);

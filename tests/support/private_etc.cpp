@@ -31,7 +31,11 @@ void append(const fs::path& path, const std::string& line) {
 std::variant<std::unique_ptr<PrivateEtc>, std::string> PrivateEtc::make() {
   if (::geteuid() != 0) return std::string("needs root: a private mount namespace with its own /etc");
   if (::unshare(CLONE_NEWNS) != 0) return failure("unshare(CLONE_NEWNS)");
-  if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return failure("mount --make-rprivate /");
+  if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+    // In a chroot whose directory is no mount point of its own.
+    if (errno == EINVAL) return std::string("/ is not a mount point (a chroot?), so its mounts cannot be made private");
+    return failure("mount --make-rprivate /");
+  }
   // The tmpfs holds the overlay's upper and work directories; it lives in
   // this namespace only.
   char pattern[] = "/tmp/svmenu-etc-XXXXXX";
