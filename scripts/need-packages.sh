@@ -32,9 +32,16 @@ done
 missing=${missing# }
 [ -n "$missing" ] || exit 0
 
-# Who needs them, for the messages: "the build and the tests".
+# Who needs them, for the messages: "the build and the tests", naming only
+# the groups that lack a package.
 needers=""
 for group in "$@"; do
+  line=$(grep "^$group:" "$list")
+  lacking=""
+  for package in ${line#*:}; do
+    case " $missing " in *" $package "*) lacking=yes ;; esac
+  done
+  [ -n "$lacking" ] || continue
   case $group in
     build) needer="the build" ;;
     tests) needer="the tests" ;;

@@ -84,6 +84,8 @@ check() {
 
 all_tools="dpkg-query id apt-get sudo"
 cannot="install these Debian packages (needed by the build and the tests), then run it again:"
+cannot_build="install these Debian packages (needed by the build), then run it again:"
+cannot_tests="install these Debian packages (needed by the tests), then run it again:"
 
 check "everything installed: nothing printed, nothing installed" 0 "" "" "$all_tools" \
   INSTALLED="alpha beta gamma"
@@ -101,14 +103,14 @@ apt-get install -y -qq alpha beta gamma as root frontend noninteractive" \
   "$all_tools"
 
 check "sudo refuses: the packages are named, status 1" 1 \
-  "make test: installing gamma with apt-get through sudo, needed by the build and the tests
+  "make test: installing gamma with apt-get through sudo, needed by the tests
 sudo: a password is required
-make test: they could not be installed; $cannot
+make test: they could not be installed; $cannot_tests
   apt-get install gamma" \
   "" "$all_tools" INSTALLED="alpha beta" SUDO_REFUSES=1
 
 check "no sudo for another user: the packages are named, status 1" 1 \
-  "make test: installing needs root, and there is no sudo here; $cannot
+  "make test: installing needs root, and there is no sudo here; $cannot_tests
   apt-get install gamma" \
   "" "dpkg-query id apt-get" INSTALLED="alpha beta"
 
@@ -123,15 +125,15 @@ check "no dpkg-query: every package counts as missing" 1 \
   "" "id" UID_IS=0
 
 check "apt-get fails: the packages are named, status 1" 1 \
-  "make test: installing beta with apt-get, needed by the build and the tests
-make test: they could not be installed; $cannot
+  "make test: installing beta with apt-get, needed by the build
+make test: they could not be installed; $cannot_build
   apt-get install beta" \
   "apt-get update -qq as self frontend noninteractive
 apt-get install -y -qq beta as self frontend noninteractive" \
   "$all_tools" INSTALLED="alpha gamma" UID_IS=0 APT_FAILS=install
 
 check "a failed update: the installation is tried all the same" 0 \
-  "make test: installing beta with apt-get, needed by the build and the tests" \
+  "make test: installing beta with apt-get, needed by the build" \
   "apt-get update -qq as self frontend noninteractive
 apt-get install -y -qq beta as self frontend noninteractive" \
   "$all_tools" INSTALLED="alpha gamma" UID_IS=0 APT_FAILS=update
