@@ -15,6 +15,7 @@
 
 #include "console/screen.h"
 #include "support/emulated_terminal.h"
+#include "support/eventually.h"
 #include "support/host_fixture.h"
 #include "support/pty_session.h"
 
@@ -24,6 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing::EmulatedTerminal;
+using testing::eventually;
 using testing::PtyOptions;
 using testing::PtySession;
 using testing::TempDirectory;
@@ -35,15 +37,6 @@ constexpr char32_t checkMark = U'\u221A';
 // The row of entry n's mark on the menu, and its column.
 int markRow(int entry) { return 9 + 2 * (entry - 1); }
 constexpr int markColumn = 14;
-
-bool eventually(const std::function<bool()>& done, std::chrono::milliseconds timeout = patience) {
-  const auto end = std::chrono::steady_clock::now() + timeout;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= end) return false;
-    std::this_thread::sleep_for(10ms);
-  }
-  return true;
-}
 
 // Which row shows `text` (from its start when `fromColumnOne`), 0 for none.
 int rowShowing(const PtySession& session, std::string_view text, bool fromColumnOne = false) {

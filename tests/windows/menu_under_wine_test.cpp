@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "console/cp437.h"
+#include "support/eventually.h"
 #include "support/pty_session.h"
 #include "support/screen_fixtures.h"
 #include "support/screen_picture.h"
@@ -256,17 +257,6 @@ TEST_F(MenuUnderWine, ASetupCopyThatFailsKeepsItsReportAndNeverStartsTheTool) {
   session->send("5");
   EXPECT_EQ(session->waitForExit(wineTimeout), 0);
   EXPECT_FALSE(fs::exists(tool / "RUNS.TXT"));
-}
-
-// Polls a condition on files: a session's waitUntil looks again only when
-// output comes, and a tool that waits shows nothing.
-bool eventually(const std::function<bool()>& done) {
-  const auto end = std::chrono::steady_clock::now() + wineTimeout;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= end) return false;
-    std::this_thread::sleep_for(10ms);
-  }
-  return true;
 }
 
 bool showsSomewhere(const EmulatedTerminal& t, std::string_view text) {

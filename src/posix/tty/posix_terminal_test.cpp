@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/eventually.h"
 #include "support/host_fixture.h"
 #include "support/pty_session.h"
 
@@ -30,6 +31,7 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using testing::describeMode;
+using testing::eventually;
 using testing::PtyOptions;
 using testing::PtySession;
 using testing::sameMode;
@@ -40,17 +42,6 @@ constexpr std::string_view prompt = " Please choose only from 1 to 5 ";
 
 bool isRaw(const termios& t) {
   return (t.c_lflag & (ECHO | ICANON | ISIG)) == 0 && (t.c_iflag & (ICRNL | IXON)) == 0;
-}
-
-// Waits for what the emulator does not see (the terminal's mode, the end of
-// the program), looking every few milliseconds.
-bool eventually(const std::function<bool()>& done, std::chrono::milliseconds timeout = patience) {
-  const auto end = Clock::now() + timeout;
-  while (!done()) {
-    if (Clock::now() >= end) return false;
-    std::this_thread::sleep_for(5ms);
-  }
-  return true;
 }
 
 bool rawNow(const PtySession& run) {

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/eventually.h"
 #include "support/host_fixture.h"
 #include "support/logging_interpreter.h"
 #include "support/pty_session.h"
@@ -58,17 +59,6 @@ Screen closingScreen() { return screenFromPictures(closingGlyphs, uniformColours
 
 PtySession::Condition shows(const Screen& model) {
   return [model](const EmulatedTerminal& terminal) { return differences(terminal, model).empty(); };
-}
-
-// Waits for something the emulator does not see (a file, the terminal's
-// mode), looking every few milliseconds.
-bool eventually(const std::function<bool()>& done, std::chrono::milliseconds timeout = PtySession::defaultTimeout) {
-  const auto end = Clock::now() + timeout;
-  while (!done()) {
-    if (Clock::now() >= end) return false;
-    std::this_thread::sleep_for(5ms);
-  }
-  return true;
 }
 
 // Bytes the program has read, as the kernel counts them (rchar in
