@@ -11,6 +11,7 @@
 #include "menu/job_log.h"
 #include "menu/launch_job.h"
 #include "menu/program.h"
+#include "posix/command_interpreter.h"
 #include "posix/command_options.h"
 #include "posix/drive_mapping.h"
 #include "posix/login.h"

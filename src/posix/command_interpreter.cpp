@@ -17,20 +17,22 @@ namespace {
 
 }  // namespace
 
-std::string executableDirectory() {
+std::string ownExecutablePath() {
   std::vector<char> buffer(256);
   for (;;) {
     const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
-    if (length < 0) cannotStart();
-    if (static_cast<std::size_t>(length) < buffer.size()) {
-      std::string path(buffer.data(), static_cast<std::size_t>(length));
-      const auto slash = path.rfind('/');
-      if (slash == std::string::npos) cannotStart();
-      path.resize(slash == 0 ? 1 : slash);
-      return path;
-    }
+    if (length < 0) return {};
+    if (static_cast<std::size_t>(length) < buffer.size()) return std::string(buffer.data(), static_cast<std::size_t>(length));
     buffer.resize(buffer.size() * 2);
   }
+}
+
+std::string executableDirectory() {
+  std::string path = ownExecutablePath();
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) cannotStart();  // unknown, too
+  path.resize(slash == 0 ? 1 : slash);
+  return path;
 }
 
 std::string commandInterpreter() {

@@ -5,6 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
+#include <utility>
+
+#include "posix/file_descriptor.h"
 
 namespace svmenu {
 
@@ -13,13 +17,10 @@ namespace {
 // The open directory whose lock this menu holds; closing it releases the lock.
 class FlockHold final : public LockHold {
 public:
-  explicit FlockHold(int fd) : fd_(fd) {}
-  ~FlockHold() override { ::close(fd_); }
-  FlockHold(const FlockHold&) = delete;
-  FlockHold& operator=(const FlockHold&) = delete;
+  explicit FlockHold(FileDescriptor directory) : directory_(std::move(directory)) {}
 
 private:
-  int fd_;
+  FileDescriptor directory_;
 };
 
 int tryLock(int fd) {
@@ -32,11 +33,10 @@ int tryLock(int fd) {
 }  // namespace
 
 DirectoryLock lockDirectory(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return {DirectoryLock::Outcome::unavailable, nullptr};
-  auto hold = std::make_unique<FlockHold>(fd);
-  const int error = tryLock(fd);
-  if (error == 0) return {DirectoryLock::Outcome::held, std::move(hold)};
+  FileDescriptor directory(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!directory) return {DirectoryLock::Outcome::unavailable, nullptr};
+  const int error = tryLock(directory.get());
+  if (error == 0) return {DirectoryLock::Outcome::held, std::make_unique<FlockHold>(std::move(directory))};
   if (error == EWOULDBLOCK) return {DirectoryLock::Outcome::takenByAnother, nullptr};
   return {DirectoryLock::Outcome::unavailable, nullptr};
 }

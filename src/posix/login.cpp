@@ -1,9 +1,5 @@
 #include "posix/login.h"
 
-#include <unistd.h>
-
-#include <vector>
-
 namespace svmenu {
 
 namespace {
@@ -36,16 +32,6 @@ StartKind readStartKind(int argc, char* const argv[], std::string_view ownPath) 
 std::optional<OptionsAnswer> refuseLoginWithoutTerminal(bool login, bool inputIsTerminal, bool outputIsTerminal) {
   if (login && !(inputIsTerminal && outputIsTerminal)) return refusal(loginNeedsTerminalLine);
   return std::nullopt;
-}
-
-std::string ownExecutablePath() {
-  std::vector<char> buffer(256);
-  for (;;) {
-    const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
-    if (length < 0) return {};
-    if (static_cast<std::size_t>(length) < buffer.size()) return std::string(buffer.data(), static_cast<std::size_t>(length));
-    buffer.resize(buffer.size() * 2);
-  }
 }
 
 }  // namespace svmenu

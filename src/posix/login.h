@@ -35,7 +35,4 @@ StartKind readStartKind(int argc, char* const argv[], std::string_view ownPath);
 // At a login, the refusal when standard input or output is not a terminal.
 std::optional<OptionsAnswer> refuseLoginWithoutTerminal(bool login, bool inputIsTerminal, bool outputIsTerminal);
 
-// The running program's full path (/proc/self/exe); empty when unknown.
-std::string ownExecutablePath();
-
 }  // namespace svmenu

@@ -1,29 +1,19 @@
 #include "posix/session_facts.h"
 
-#include <pwd.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <string>
 #include <vector>
 
+#include "posix/job_environment.h"
+
 namespace svmenu {
 
 std::string realUserName() {
   const uid_t uid = ::getuid();
-  const long suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-  std::vector<char> buffer(suggested > 0 ? static_cast<std::size_t>(suggested) : 1024);
-  for (;;) {
-    passwd entry{};
-    passwd* found = nullptr;
-    const int error = ::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found);
-    if (error == ERANGE && buffer.size() < (1u << 20)) {
-      buffer.resize(buffer.size() * 2);
-      continue;
-    }
-    if (error == 0 && found != nullptr && found->pw_name != nullptr) return found->pw_name;
-    return "uid " + std::to_string(uid);
-  }
+  if (const auto account = accountEntry(uid); account && !account->name.empty()) return account->name;
+  return "uid " + std::to_string(uid);
 }
 
 std::string terminalName() {

@@ -7,24 +7,11 @@
 #include <cerrno>
 #include <cstring>
 
+#include "posix/file_descriptor.h"
+
 namespace svmenu {
 
 namespace {
-
-// The open file for the life of a read.
-class OpenFile {
-public:
-  explicit OpenFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)) {}
-  ~OpenFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
-  int get() const { return fd_; }
-
-private:
-  int fd_;
-};
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
@@ -78,8 +65,8 @@ SettingsRead readSettingsFile(const std::string& path) {
   const auto failed = [&path](std::string_view what, int error) {
     return fault(path, std::string(what) + ": " + std::strerror(error));
   };
-  OpenFile file(path);
-  if (file.get() < 0) {
+  const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  if (!file) {
     if (errno == ENOENT) return FileSettings{};
     return failed("cannot be read", errno);
   }

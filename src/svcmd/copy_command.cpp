@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "posix/directory_lookup.h"
-#include "svcmd/file_descriptor.h"
+#include "posix/file_descriptor.h"
 #include "svcmd/file_replacement.h"
 
 namespace svmenu::svcmd {

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "posix/file_descriptor.h"
 #include "posix/output.h"
-#include "svcmd/file_descriptor.h"
 
 namespace svmenu::svcmd {
 

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-namespace svmenu::svcmd {
+namespace svmenu {
 
 class FileDescriptor {
 public:
@@ -41,4 +41,4 @@ private:
   int fd_ = -1;
 };
 
-}  // namespace svmenu::svcmd
+}  // namespace svmenu
