@@ -84,14 +84,7 @@ TEST(JobInTerminal, TheDemoDriveRoundTripFromTheMenu) {
   EXPECT_EQ(session->bells(), 0);
 
   session->send("1");
-  ASSERT_TRUE(session->waitUntil(
-      [](const testing::EmulatedTerminal& screen) {
-        for (int row = 1; row <= screen.rows(); ++row) {
-          if (screen.rowText(row).find("Press Enter to return to the menu.") != std::string::npos) return true;
-        }
-        return false;
-      },
-      patience))
+  ASSERT_TRUE(session->waitUntil(testing::anyRowShows("Press Enter to return to the menu."), patience))
       << session->screenText();
   // The tool's report, from the top of the screen cleared after the copy.
   EXPECT_EQ(rowsShowing(*session, "SAVANTOR BACKUP: FULL backup of C:\\DATA"), std::vector<int>{1})
@@ -201,14 +194,7 @@ TEST(JobInTerminal, TheDemoScriptRunsTheMenuOnItsOwnCopyOfTheDemoDrive) {
     ASSERT_TRUE(session->waitForText(22, prompt, patience)) << session->screenText();
     EXPECT_EQ(testing::treeOf(build / "drive-c"), bundled);
     session->send("1");
-    ASSERT_TRUE(session->waitUntil(
-        [](const testing::EmulatedTerminal& screen) {
-          for (int row = 1; row <= screen.rows(); ++row) {
-            if (screen.rowText(row).find("SAVANTOR BACKUP: done.") != std::string::npos) return true;
-          }
-          return false;
-        },
-        patience))
+    ASSERT_TRUE(session->waitUntil(testing::anyRowShows("SAVANTOR BACKUP: done."), patience))
         << session->screenText();
     session->send("\r");
     ASSERT_TRUE(session->waitForText(22, prompt, patience)) << session->screenText();

@@ -24,6 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using testing::anyRowShows;
 using testing::EmulatedTerminal;
 using testing::eventually;
 using testing::PtyOptions;
@@ -46,15 +47,6 @@ int rowShowing(const PtySession& session, std::string_view text, bool fromColumn
     if (at != std::string::npos && (!fromColumnOne || at == 0)) return row;
   }
   return 0;
-}
-
-PtySession::Condition somewhere(std::string text) {
-  return [text](const EmulatedTerminal& screen) {
-    for (int row = 1; row <= screen.rows(); ++row) {
-      if (screen.rowText(row).find(text) != std::string::npos) return true;
-    }
-    return false;
-  };
 }
 
 PtySession::Condition bellsAtLeast(int count) {
@@ -147,7 +139,7 @@ TEST(JobOutcomeInTerminal, CtrlCAndCtrlBackslashDuringTheToolAreTheTools) {
     ASSERT_TRUE(session->waitUntil(bellsAtLeast(2), patience)) << session->screenText();
     EXPECT_TRUE(session->running());
     if (*c.line != '\0') {
-      ASSERT_TRUE(session->waitUntil(somewhere(c.line), patience)) << session->screenText();
+      ASSERT_TRUE(session->waitUntil(anyRowShows(c.line), patience)) << session->screenText();
       dismissAndEnd(*session, 1);
     } else {
       ASSERT_TRUE(session->waitForText(22, prompt, patience)) << session->screenText();
@@ -176,7 +168,7 @@ TEST(JobOutcomeInTerminal, CtrlCDuringTheSetupCopyLeavesTheMenuInCharge) {
   ASSERT_TRUE(eventually([&] { return drive.started().size() == 1; })) << session->screenText();
   std::this_thread::sleep_for(100ms);
   session->send("\x03");
-  ASSERT_TRUE(session->waitUntil(somewhere("The tool was not started: its setup file could not be put in place."),
+  ASSERT_TRUE(session->waitUntil(anyRowShows("The tool was not started: its setup file could not be put in place."),
                                  patience))
       << session->screenText();
   EXPECT_TRUE(session->running());
@@ -220,7 +212,7 @@ TEST(JobOutcomeInTerminal, AFailedToolsMessagesStayInViewUntilAKey) {
       continue;
     }
     const std::string line = c.line;
-    ASSERT_TRUE(session->waitUntil(somewhere(line), patience)) << session->screenText();
+    ASSERT_TRUE(session->waitUntil(anyRowShows(line), patience)) << session->screenText();
     ASSERT_TRUE(session->waitUntil(bellsAtLeast(2), patience)) << session->screenText();
     // Nothing more comes until a key.
     ASSERT_TRUE(session->waitUntilQuiet(300ms, patience));
@@ -258,7 +250,7 @@ TEST(JobOutcomeInTerminal, KeysLeftOverFromAJobStartNothing) {
     session->send("notes: step 4 done\r");
     testing::writeFile(drive.release(), "");
     if (fails) {
-      ASSERT_TRUE(session->waitUntil(somewhere("The tool ended with status 2."), patience)) << session->screenText();
+      ASSERT_TRUE(session->waitUntil(anyRowShows("The tool ended with status 2."), patience)) << session->screenText();
       ASSERT_TRUE(session->waitUntilQuiet(500ms, patience));
       EXPECT_NE(rowShowing(*session, "The tool ended with status 2."), 0) << session->screenText();
       session->send("x");

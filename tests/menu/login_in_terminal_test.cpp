@@ -281,15 +281,7 @@ TEST(LoginInTerminal, MinusCWithTheMenuItselfIsALogin) {
     // Drive C is "/" at a login without the file (no C:\SAVANTOR there),
     // and the environment's is not read.
     session->send("1");
-    EXPECT_TRUE(session->waitUntil(
-        [](const testing::EmulatedTerminal& screen) {
-          for (int row = 1; row <= screen.rows(); ++row) {
-            if (screen.rowText(row).find("Path not found") != std::string::npos) return true;
-          }
-          return false;
-        },
-        patience))
-        << session->screenText();
+    EXPECT_TRUE(session->waitUntil(testing::anyRowShows("Path not found"), patience)) << session->screenText();
   }
   EXPECT_TRUE(layout.calls().empty());
 }

@@ -608,6 +608,15 @@ PtySession::Condition rowShows(int row, std::string_view text) {
   };
 }
 
+PtySession::Condition anyRowShows(std::string_view text) {
+  return [wanted = std::string(text)](const EmulatedTerminal& terminal) {
+    for (int row = 1; row <= terminal.rows(); ++row) {
+      if (terminal.rowText(row).find(wanted) != std::string::npos) return true;
+    }
+    return false;
+  };
+}
+
 bool sameMode(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
          std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 && ::cfgetispeed(&a) == ::cfgetispeed(&b) &&

@@ -179,6 +179,8 @@ private:
 
 // A condition for waitUntil: `row` shows `text` somewhere.
 PtySession::Condition rowShows(int row, std::string_view text);
+// A condition for waitUntil: some row shows `text`.
+PtySession::Condition anyRowShows(std::string_view text);
 
 // The fields a program may change and must restore, compared.
 bool sameMode(const termios& a, const termios& b);

@@ -227,14 +227,8 @@ TEST_F(MenuUnderWine, ASetupCopyThatFailsKeepsItsReportAndNeverStartsTheTool) {
   session->send("1");
   // cmd's COPY of a missing file says so and ends with status 1; the line
   // under its report says the tool was not started.
-  const auto shows = [](const EmulatedTerminal& t, std::string_view text) {
-    for (int row = 1; row <= screenRows; ++row)
-      if (t.rowText(row).find(text) != std::string::npos) return true;
-    return false;
-  };
   ASSERT_TRUE(session->waitUntil(
-      [&](const EmulatedTerminal& t) { return shows(t, "The tool was not started: its setup file could not be put in place."); },
-      wineTimeout))
+      anyRowShows("The tool was not started: its setup file could not be put in place."), wineTimeout))
       << session->screenText();
   ASSERT_TRUE(session->waitUntilQuiet(300ms, wineTimeout));
   EXPECT_FALSE(fs::exists(tool / "RUNS.TXT"));
@@ -259,12 +253,6 @@ TEST_F(MenuUnderWine, ASetupCopyThatFailsKeepsItsReportAndNeverStartsTheTool) {
   EXPECT_FALSE(fs::exists(tool / "RUNS.TXT"));
 }
 
-bool showsSomewhere(const EmulatedTerminal& t, std::string_view text) {
-  for (int row = 1; row <= screenRows; ++row)
-    if (t.rowText(row).find(text) != std::string::npos) return true;
-  return false;
-}
-
 // A BACKUP.BAT that notes its run, then waits (without reading the keyboard)
 // until the test writes GO.TXT.
 constexpr std::string_view waitingBackup =
@@ -280,8 +268,7 @@ TEST_F(MenuUnderWine, AFailedToolsMessagesStayInViewWithItsStatus) {
   start();
   waitForPrompt();
   session->send("1");
-  ASSERT_TRUE(session->waitUntil(
-      [](const EmulatedTerminal& t) { return showsSomewhere(t, "The tool ended with status 4."); }, wineTimeout))
+  ASSERT_TRUE(session->waitUntil(anyRowShows("The tool ended with status 4."), wineTimeout))
       << session->screenText();
   ASSERT_TRUE(session->waitUntilQuiet(500ms, wineTimeout));
   int messageRow = 0, lineRow = 0;
@@ -380,13 +367,7 @@ TEST_F(MenuUnderWine, AMissingToolDirectoryEndsWithTheFatalReportAndStatusOne) {
   start();
   waitForPrompt();
   session->send("2");
-  ASSERT_TRUE(session->waitUntil(
-      [](const EmulatedTerminal& t) {
-        for (int row = 1; row <= screenRows; ++row)
-          if (t.rowText(row).find("Hit any key to return to system") != std::string::npos) return true;
-        return false;
-      },
-      wineTimeout))
+  ASSERT_TRUE(session->waitUntil(anyRowShows("Hit any key to return to system"), wineTimeout))
       << session->screenText();
   const std::string screen = session->screenText();
   EXPECT_NE(screen.find("Path not found in module SVMENU   at address 0C04:0001"), std::string::npos) << screen;

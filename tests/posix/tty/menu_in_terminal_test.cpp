@@ -456,11 +456,7 @@ TEST_P(EndingInTerminal, GivesTheTerminalBackAsItWas) {
     // A key typed with the choice is dropped by the report's pause; so are
     // keys typed during it: type until one ends the program.
     run->send("1x");
-    ASSERT_TRUE(run->waitUntil([](const EmulatedTerminal& terminal) {
-      for (int row = 1; row <= terminal.rows(); ++row)
-        if (terminal.rowText(row).find("Hit any key to return to system") != std::string::npos) return true;
-      return false;
-    })) << run->screenText();
+    ASSERT_TRUE(run->waitUntil(anyRowShows("Hit any key to return to system"))) << run->screenText();
     EXPECT_NE(run->screenText().find("Path not found"), std::string::npos) << run->screenText();
     for (int i = 0; i < 100 && run->running(); ++i) {
       run->send("y");
