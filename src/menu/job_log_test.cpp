@@ -115,6 +115,22 @@ TEST(JobLog, ControlCharactersInNamesAndPathsAreEscaped) {
       {"\x7f\x01\x1f", "\\x7f\\x01\\x1f"},
       {"C:\\SAVANTOR", "C:\\SAVANTOR"},
       {"caf\xc3\xa9", "caf\xc3\xa9"},
+      // C1 controls, raw and in UTF-8: CSI clears a viewer's screen as ESC [ does.
+      {"/srv/\x9b" "2J", "/srv/\\x9b2J"},
+      {"/srv/\xc2\x9b" "2J", "/srv/\\u{009b}2J"},
+      {"\xc2\x80\xc2\x9f\xc2\xa0", "\\u{0080}\\u{009f}\xc2\xa0"},
+      // Bidirectional overrides and isolates; the marks and text around them stay.
+      {"evil\xe2\x80\xaetxt.SV", "evil\\u{202e}txt.SV"},
+      {"\xe2\x80\xaa\xe2\x80\xad\xe2\x81\xa6\xe2\x81\xa9\xe2\x80\x8f", "\\u{202a}\\u{202d}\\u{2066}\\u{2069}\xe2\x80\x8f"},
+      // Bytes that are not UTF-8: Latin-1, a stray continuation, an overlong
+      // form, a surrogate, past U+10FFFF, a sequence cut short.
+      {"caf\xe9", "caf\\xe9"},
+      {"\x80", "\\x80"},
+      {"\xc0\xaf", "\\xc0\\xaf"},
+      {"\xed\xa0\x80", "\\xed\\xa0\\x80"},
+      {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},
+      {"end\xe2\x80", "end\\xe2\\x80"},
+      {"\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.escaped);
