@@ -50,7 +50,7 @@ bool launchJob(Console& console, DosHost& host, std::int16_t choice, JobLog& log
     return false;
   }
   if (const auto changeable = host.changeableToolFile(toolDirectory)) {
-    log.accountCanChange(job, directory, *changeable);
+    log.changeableFileRefused(job, directory, *changeable);
     showLineUntilKey(console, changeableFilesLine);
     return false;
   }
