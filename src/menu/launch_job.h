@@ -11,8 +11,8 @@
 
 namespace svmenu {
 
-// The row of a choice, with the fallback of the original program: a choice
-// that names no job (5, 0, anything else) takes the incremental backup's row.
+// The entry whose job a choice runs. As in the PC menu, a choice that names
+// no job (5, 0, anything else) takes the incremental backup's row (3).
 const MenuEntry& jobRow(std::int16_t choice);
 
 // The line under the report of a setup copy that failed.
