@@ -130,7 +130,7 @@ std::string lockTakenText(const LoggedJob& job, std::string_view directory) {
   return jobText(job) + ": not started, another menu is running a job in " + escapeControls(directory);
 }
 
-std::string accountCanChangeText(const LoggedJob& job, std::string_view directory, std::string_view file) {
+std::string changeableFileRefusedText(const LoggedJob& job, std::string_view directory, std::string_view file) {
   return jobText(job) + ": not started, this account can change the tool's files in " + escapeControls(directory) +
          " (" + escapeControls(file) + ")";
 }

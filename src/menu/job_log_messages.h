@@ -8,20 +8,14 @@
 #include <string>
 #include <string_view>
 
+#include "menu/session_facts.h"
+
 namespace svmenu {
 
 // A job as the log names it: "job 1 (FULL backup)".
 struct LoggedJob {
   int number;
   std::string_view name;
-};
-
-// Who runs the menu, on which terminal, and whether the menu is that
-// account's login. An empty user or terminal is not known.
-struct SessionFacts {
-  std::string user;
-  std::string terminal;
-  bool login = false;
 };
 
 // C0 controls (below 0x20, and 0x7F) and bytes that are not well-formed
@@ -40,7 +34,7 @@ std::string toolEndedText(const LoggedJob& job, std::string_view tool, int statu
 std::string setupCopyFailedText(const LoggedJob& job, int status);
 std::string endAskedBeforeToolText(const LoggedJob& job);
 std::string lockTakenText(const LoggedJob& job, std::string_view directory);
-std::string accountCanChangeText(const LoggedJob& job, std::string_view directory, std::string_view file);
+std::string changeableFileRefusedText(const LoggedJob& job, std::string_view directory, std::string_view file);
 std::string menuStartedText(const SessionFacts& session);
 std::string menuEndedText(int status);
 std::string fatalErrorText(std::string_view report);

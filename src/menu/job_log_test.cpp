@@ -56,7 +56,7 @@ TEST(JobLog, EachEventHasItsPriorityAndItsText) {
        "job 2 (DAILY backup): the menu was asked to end; the tool was not started"},
       {[&](JobLog& log) { log.lockTaken(restore, dir); }, LogPriority::warning,
        "job 4 (RESTORE): not started, another menu is running a job in /srv/dos/c/SAVANTOR"},
-      {[&](JobLog& log) { log.accountCanChange(full, dir, dir + "/BACKUP"); }, LogPriority::warning,
+      {[&](JobLog& log) { log.changeableFileRefused(full, dir, dir + "/BACKUP"); }, LogPriority::warning,
        "job 1 (FULL backup): not started, this account can change the tool's files in /srv/dos/c/SAVANTOR "
        "(/srv/dos/c/SAVANTOR/BACKUP)"},
       {[&](JobLog& log) { log.menuStarted(); }, LogPriority::info,
@@ -144,7 +144,7 @@ TEST(JobLog, ControlCharactersInNamesAndPathsAreEscaped) {
   const LoggedJob job{1, "FULL backup"};
   log.jobStarted(job, "/srv/\nSAV");
   log.lockTaken(job, "/srv/\nSAV");
-  log.accountCanChange(job, "/srv/\nSAV", "/srv/\nSAV/\x1b" "BACKUP");
+  log.changeableFileRefused(job, "/srv/\nSAV", "/srv/\nSAV/\x1b" "BACKUP");
   log.settingsRefused("svmenu: /etc/svmenu.conf: line 2: malformed line \"\x1b[31m\"");
   log.menuStarted();
   const std::vector<LoggedMessage> expected{

@@ -7,22 +7,13 @@
 #include "dos/dos_host.h"
 #include "menu/job_log.h"
 #include "menu/menu_cycle.h"
+#include "menu/menu_entry_table.h"
 
 namespace svmenu {
 
-// The backup tool's directory and the two commands of each menu choice.
-inline constexpr std::string_view toolDirectory = "C:\\SAVANTOR";
-
-struct JobRow {
-  std::int16_t choice;
-  std::string_view setupCopy;
-  std::string_view toolCommand;
-  std::string_view logName;  // the job's name in the job log
-};
-
-// The row of a choice: tested against 1, then 2, then 4; any other value
-// takes the incremental backup's row (3).
-const JobRow& jobRow(std::int16_t choice);
+// The entry whose job a choice runs. As in the PC menu, a choice that names
+// no job (5, 0, anything else) takes the incremental backup's row (3).
+const MenuEntry& jobRow(std::int16_t choice);
 
 // The line under the report of a setup copy that failed.
 inline constexpr std::string_view setupFailedLine =
@@ -30,14 +21,14 @@ inline constexpr std::string_view setupFailedLine =
 // The line, from row 12, of a job refused because another menu holds the
 // tool directory.
 inline constexpr std::string_view lockTakenLine =
-    "Another menu is running a job in C:\\SAVANTOR; this one was not started.";
+    joinedText<"Another menu is running a job in ", toolDirectoryText, "; this one was not started.">;
 // The line under the messages of a tool that ended with a status other than 0.
 std::string toolFailedLine(int status);
 
 // The line of a job refused because the account can change the files it
 // would run (DosHost::changeableToolFile).
 inline constexpr std::string_view changeableFilesLine =
-    "This account can change the tool's files in C:\\SAVANTOR; the job was not started.";
+    joinedText<"This account can change the tool's files in ", toolDirectoryText, "; the job was not started.">;
 
 // Runs the job of a menu choice 1 to 4 on the host's DOS services. The cycle
 // has cleared the screen and put the cursor on row 12. Returns true when the

@@ -105,8 +105,8 @@ TEST(JobRow, PicksTheRowByTesting1Then2Then4ElseRow3) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.choice);
-    const JobRow& row = jobRow(c.choice);
-    EXPECT_EQ(row.choice, c.row);
+    const MenuEntry& row = jobRow(c.choice);
+    EXPECT_EQ(row.number, c.row);
     EXPECT_EQ(row.setupCopy, c.copy);
     EXPECT_EQ(row.toolCommand, c.tool);
   }
