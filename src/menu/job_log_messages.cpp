@@ -113,6 +113,10 @@ std::string jobStartedText(const LoggedJob& job, const SessionFacts& session, st
 
 std::string toolEndedText(const LoggedJob& job, std::string_view tool, int status,
                           std::chrono::steady_clock::duration took) {
+  // The interpreter's statuses for a command it could not start, as a shell
+  // gives them: the tool itself never ran.
+  if (status == 127) return jobText(job) + ": " + escapeControls(tool) + " was not found (status 127)";
+  if (status == 126) return jobText(job) + ": " + escapeControls(tool) + " could not be run (status 126)";
   return jobText(job) + ": " + escapeControls(tool) + " ended with status " + std::to_string(status) + " after " +
          durationText(took);
 }

@@ -50,6 +50,11 @@ TEST(JobLog, EachEventHasItsPriorityAndItsText) {
        "job 2 (DAILY backup): BACKUP ended with status 1 after 0 s"},
       {[&](JobLog& log) { log.toolEnded(restore, "RESTORE", 137, 1h + 5s); }, LogPriority::warning,
        "job 4 (RESTORE): RESTORE ended with status 137 after 1 h 0 min 5 s"},
+      // The interpreter's own statuses: the tool never ran.
+      {[&](JobLog& log) { log.toolEnded(full, "BACKUP", 127, 0s); }, LogPriority::warning,
+       "job 1 (FULL backup): BACKUP was not found (status 127)"},
+      {[&](JobLog& log) { log.toolEnded(restore, "RESTORE", 126, 0s); }, LogPriority::warning,
+       "job 4 (RESTORE): RESTORE could not be run (status 126)"},
       {[&](JobLog& log) { log.setupCopyFailed(full, 1); }, LogPriority::warning,
        "job 1 (FULL backup): the setup copy ended with status 1; the tool was not started"},
       {[&](JobLog& log) { log.endAskedBeforeTool(daily); }, LogPriority::warning,

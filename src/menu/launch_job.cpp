@@ -1,6 +1,8 @@
 #include "menu/launch_job.h"
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 
 #include "base/program_end.h"
 
@@ -70,7 +72,8 @@ bool launchJob(Console& console, DosHost& host, std::int16_t choice, JobLog& log
     // may hide the report before it has been seen.
     console.keepChildOutput();
     console.discardPendingKeys();
-    showLineUntilKey(console, setupFailedLine);
+    const bool stopped = std::ranges::find(copyStoppedStatuses, copyStatus) != std::end(copyStoppedStatuses);
+    showLineUntilKey(console, stopped ? copyStoppedLine : setupFailedLine);
     return false;
   }
   console.clearScreen();

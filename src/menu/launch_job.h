@@ -22,13 +22,19 @@ inline constexpr std::string_view setupFailedLine =
 // tool directory.
 inline constexpr std::string_view lockTakenLine =
     joinedText<"Another menu is running a job in ", toolDirectoryText, "; this one was not started.">;
+// The line under the report of a setup copy that was stopped by Ctrl+C or
+// Ctrl+\ (its interpreter ended with copyStoppedStatuses): the operator
+// stopped the job, and nothing is wrong with the setup file.
+inline constexpr std::string_view copyStoppedLine = "The job was stopped before the tool started.";
+// A shell's statuses for a command that SIGINT or SIGQUIT ended (128 + n).
+inline constexpr int copyStoppedStatuses[] = {130, 131};
 // The line under the messages of a tool that ended with a status other than 0.
 std::string toolFailedLine(int status);
 
 // The line of a job refused because the account can change the files it
 // would run (DosHost::changeableToolFile).
 inline constexpr std::string_view changeableFilesLine =
-    joinedText<"This account can change the tool's files in ", toolDirectoryText, "; the job was not started.">;
+    joinedText<"The job was not started: this account can change files in ", toolDirectoryText, ".">;
 
 // Runs the job of a menu choice 1 to 4 on the host's DOS services. The cycle
 // has cleared the screen and put the cursor on row 12. Returns true when the
@@ -44,7 +50,8 @@ inline constexpr std::string_view changeableFilesLine =
 //     STARTUP.SV. A copy whose command does not end with status 0 has not put
 //     the setup in place, and the tool would run with whatever an earlier job
 //     left: the tool is not started. The copy's report stays in view with
-//     setupFailedLine under it, and the first key returns false.
+//     setupFailedLine under it (copyStoppedLine where Ctrl+C or Ctrl+Backslash
+//     stopped it), and the first key returns false.
 //  4. The screen is cleared and the tool started; the lock goes when it ends.
 //     Whatever waits to be read then (what the tool left unread, a paste) is
 //     thrown away: it was meant for the tool, never for the menu.

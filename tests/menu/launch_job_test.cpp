@@ -493,7 +493,8 @@ TEST_F(LaunchJobTest, AJobWhoseFilesTheAccountCanChangeIsRefusedAndLogged) {
   EXPECT_EQ(terminal.bells(), 0);
   ASSERT_FALSE(terminal.screensAtKeys().empty());
   const Screen& waiting = terminal.screensAtKeys().front();
-  EXPECT_EQ(waiting.rowText(12).substr(0, 80), std::string(changeableFilesLine.substr(0, 80)));
+  EXPECT_EQ(waiting.rowText(12), std::string(changeableFilesLine) + std::string(80 - changeableFilesLine.size(), ' '));
+  EXPECT_EQ(waiting.rowText(13), std::string(80, ' '));
   EXPECT_EQ(waiting.cell(12, 1).attribute, attributeOf(7, 1));
   EXPECT_EQ(recorded.messages,
             (std::vector<LoggedMessage>{{LogPriority::warning,
