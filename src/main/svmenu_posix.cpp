@@ -17,6 +17,7 @@
 #include "posix/login.h"
 #include "posix/menu_settings.h"
 #include "posix/posix_dos_host.h"
+#include "posix/process_signals.h"
 #include "posix/session_facts.h"
 #include "posix/syslog_system_log.h"
 #include "posix/tty/posix_terminal.h"
@@ -47,8 +48,10 @@ int main(int argc, char** argv) {
   if (svmenu::refuseTerminalWithoutCursorMoves(description.features)) return 1;
   // Before anything can change the current directory.
   svmenu::anchorDriveC();
-  svmenu::PosixTerminal terminal(description);
+  // The process's one signal owner, shared by the terminal and the jobs.
+  svmenu::ProcessSignals signals;
+  svmenu::PosixTerminal terminal(signals, description);
   svmenu::Console console(terminal);
-  svmenu::PosixDosHost host(start.login);
+  svmenu::PosixDosHost host(signals, start.login);
   return svmenu::runProgram(console, svmenu::jobLauncher(host, log), log);
 }

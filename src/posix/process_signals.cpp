@@ -24,8 +24,8 @@ volatile sig_atomic_t stopAsked = 0;
 volatile sig_atomic_t continued = 0;
 volatile sig_atomic_t resized = 0;
 
-// The owner that lives now: one signal state, one owner.
-ProcessSignals* owner = nullptr;
+// Whether an owner lives now: one signal state, one owner.
+bool ownerLives = false;
 
 extern "C" void noteSignal(int signal) {
   switch (signal) {
@@ -78,8 +78,8 @@ void drain(const sigset_t& set) {
 }  // namespace
 
 ProcessSignals::ProcessSignals() {
-  if (owner != nullptr) throw std::logic_error("the process's signals have an owner already");
-  owner = this;
+  if (ownerLives) throw std::logic_error("the process's signals have an owner already");
+  ownerLives = true;
   terminatedBy = 0;
   stopAsked = 0;
   continued = 0;
@@ -114,10 +114,8 @@ ProcessSignals::~ProcessSignals() {
   drain(setOf(handled));
   for (int i = 0; i < 8; ++i) sigaction(handled[i], &previous_[i], nullptr);
   sigprocmask(SIG_SETMASK, &previousMask_, nullptr);
-  owner = nullptr;
+  ownerLives = false;
 }
-
-ProcessSignals* ProcessSignals::current() { return owner; }
 
 ProcessSignals::Wake ProcessSignals::wait(int fd, std::optional<Clock::time_point> deadline) const {
   pollfd input{fd, POLLIN, 0};

@@ -27,8 +27,11 @@
 // it ignored, so the terminal's stop key stops nothing.
 //
 // There is one signal state per process, so there is at most one owner: a
-// second one is refused (std::logic_error). Whatever it replaces (a handler,
-// the mask) is put back as it was when the owner ends.
+// second one is refused (std::logic_error). The program makes it in main and
+// lends it by reference to the terminal and to the host that runs the
+// commands; a test that runs commands without a terminal makes its own.
+// Whatever it replaces (a handler, the mask) is put back as it was when the
+// owner ends.
 #include <signal.h>
 
 #include <chrono>
@@ -45,9 +48,6 @@ public:
   ~ProcessSignals();
   ProcessSignals(const ProcessSignals&) = delete;
   ProcessSignals& operator=(const ProcessSignals&) = delete;
-
-  // The owner that lives now, if any.
-  static ProcessSignals* current();
 
   // Sleeps until fd (none when negative) has input or an end, a handled
   // signal comes, or the deadline (none: no limit) passes.
@@ -104,23 +104,6 @@ private:
   // The mask wait() sleeps under: the previous one, or a child run's.
   sigset_t waitMask_{};
   struct sigaction previous_[8]{};
-};
-
-// The process's owner when there is one, else one of its own for the life of
-// this object: code that may run with or without the terminal side (a
-// command started from a test, say) asks the same rule either way.
-class SignalsInUse {
-public:
-  SignalsInUse() : signals_(ProcessSignals::current() ? *ProcessSignals::current() : own_.emplace()) {}
-  SignalsInUse(const SignalsInUse&) = delete;
-  SignalsInUse& operator=(const SignalsInUse&) = delete;
-
-  ProcessSignals& operator*() { return signals_; }
-  ProcessSignals* operator->() { return &signals_; }
-
-private:
-  std::optional<ProcessSignals> own_;
-  ProcessSignals& signals_;
 };
 
 }  // namespace svmenu

@@ -18,15 +18,13 @@ void someHandler(int) {}
 TEST(ProcessSignals, ThereIsOneOwnerAtATime) {
   {
     ProcessSignals first;
-    EXPECT_EQ(ProcessSignals::current(), &first);
     EXPECT_THROW(ProcessSignals second, std::logic_error);
-    EXPECT_EQ(ProcessSignals::current(), &first);
-    SignalsInUse inUse;
-    EXPECT_EQ(&*inUse, &first);
+    // The refused one took nothing from the first.
+    ::raise(SIGTERM);
+    EXPECT_EQ(first.terminationSignal(), SIGTERM);
   }
-  EXPECT_EQ(ProcessSignals::current(), nullptr);
-  SignalsInUse own;
-  EXPECT_EQ(ProcessSignals::current(), &*own);
+  // Once the first has ended, another may own them.
+  EXPECT_NO_THROW(ProcessSignals next);
 }
 
 // A stop ignored from the start (a login's) stays ignored and unblocked,

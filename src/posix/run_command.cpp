@@ -10,7 +10,6 @@
 #include "base/program_end.h"
 #include "posix/child_process.h"
 #include "posix/command_interpreter.h"
-#include "posix/process_signals.h"
 #include "posix/start_failure.h"
 
 namespace svmenu {
@@ -31,23 +30,22 @@ void endIfTerminationAsked(ProcessSignals& signals, std::optional<int> commandSt
 
 }  // namespace
 
-int runCommand(Console& console, std::string_view command) {
+int runCommand(Console& console, ProcessSignals& signals, std::string_view command) {
   requireCommandFits(command);
   const std::string interpreter = commandInterpreter();
   const std::vector<std::string> arguments{interpreter, "/C", std::string(command)};
 
-  SignalsInUse signals;
   // One asked for before is as good a reason not to start anything.
-  endIfTerminationAsked(*signals);
+  endIfTerminationAsked(signals);
   int waitStatus = 0;
   {
-    ProcessSignals::ChildRun childRun(*signals);
+    ProcessSignals::ChildRun childRun(signals);
     auto lent = console.lendToChild();
     ChildProcess::Started started = ChildProcess::start(interpreter, arguments);
     if (!started.child) throw FatalError(startFailureMessage(started.error), Place::startInterpreter);
     waitStatus = started.child->wait();
   }
-  endIfTerminationAsked(*signals, exitStatusOf(waitStatus));
+  endIfTerminationAsked(signals, exitStatusOf(waitStatus));
   return exitStatusOf(waitStatus);
 }
 

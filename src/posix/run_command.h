@@ -3,6 +3,7 @@
 
 #include "console/console.h"
 #include "dos/command_tail.h"
+#include "posix/process_signals.h"
 
 namespace svmenu {
 
@@ -12,7 +13,8 @@ namespace svmenu {
 // signal n ended it). Nothing else of what it did is looked at.
 //
 // The terminal is the interpreter's while it runs (Console::lendToChild), the
-// menu's signals are set as ProcessSignals::ChildRun says, and the interpreter
+// menu's signals (`signals`, the process's owner) are set as
+// ProcessSignals::ChildRun says, and the interpreter
 // starts with default signals, an empty mask, a copy of the environment and
 // the menu's standard input, output and error, in the current directory.
 //
@@ -25,6 +27,6 @@ namespace svmenu {
 // one was asked for while it ran, with the interpreter's status as its
 // commandStatus: nothing more is started, and a command is never cut short by
 // the menu.
-int runCommand(Console& console, std::string_view command);
+int runCommand(Console& console, ProcessSignals& signals, std::string_view command);
 
 }  // namespace svmenu

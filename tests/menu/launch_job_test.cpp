@@ -162,7 +162,8 @@ ChoiceRun runChoice(const fs::path& log, std::int16_t choice,
   scripted.childLeavesCursorAt(Position{20, 5});
   MomentTerminal terminal(scripted);
   Console console(terminal);
-  PosixDosHost host;
+  ProcessSignals signals;
+  PosixDosHost host(signals);
   NoSystemLog none;
   JobLog jobLog(systemLog != nullptr ? *systemLog : none, {"operator", "/dev/pts/3", false});
   MenuCycle cycle(console, jobLauncher(host, jobLog));
@@ -469,7 +470,8 @@ public:
   int runCommand(Console& console, std::string_view command) override { return host_.runCommand(console, command); }
 
 private:
-  PosixDosHost host_;
+  ProcessSignals signals_;
+  PosixDosHost host_{signals_};
   std::string file_;
 };
 
@@ -505,7 +507,8 @@ TEST_F(LaunchJobTest, AJobWhoseFilesTheAccountCanChangeIsRefusedAndLogged) {
 // the first command: the moment between a job's two commands.
 class SignalAfterFirstCommand final : public ForwardingTerminal {
 public:
-  SignalAfterFirstCommand(ScriptedTerminal& inner, int signal) : ForwardingTerminal(inner), signal_(signal) {}
+  SignalAfterFirstCommand(ScriptedTerminal& inner, int signal, ProcessSignals& signals)
+      : ForwardingTerminal(inner), signal_(signal), signals_(signals) {}
 
   void takeBack() override {
     if (!raised_) {
@@ -513,14 +516,14 @@ public:
       ::raise(signal_);
       // A wait in the terminal (for a cursor report, say) that the signal
       // interrupts.
-      if (ProcessSignals* signals = ProcessSignals::current())
-        signals->wait(-1, ProcessSignals::Clock::now() + std::chrono::milliseconds(20));
+      signals_.wait(-1, ProcessSignals::Clock::now() + std::chrono::milliseconds(20));
     }
     ForwardingTerminal::takeBack();
   }
 
 private:
   int signal_;
+  ProcessSignals& signals_;
   bool raised_ = false;
 };
 
@@ -539,11 +542,11 @@ TEST_F(LaunchJobTest, ATerminationAtAnyStageOfAJobStartsNothingFurther) {
       fs::remove(log(), ignored);
       ProcessSignals signals;
       ScriptedTerminal scripted({"1"});
-      SignalAfterFirstCommand between(scripted, signal);
+      SignalAfterFirstCommand between(scripted, signal, signals);
       MomentTerminal moments(scripted);
       Terminal& terminal = stage == Stage::between ? static_cast<Terminal&>(between) : moments;
       Console console(terminal);
-      PosixDosHost host;
+      PosixDosHost host(signals);
       EXPECT_EQ(runProgram(console, jobLauncher(host)), 128 + signal);
       std::vector<std::string> ended;
       for (const std::string& line : testing::readLines(log()))
@@ -581,9 +584,9 @@ TEST_F(LaunchJobTest, AJobCutShortByATerminationStillLogsItsEnd) {
     writeInterpreter(c.ending);
     ProcessSignals signals;
     ScriptedTerminal scripted({"1"});
-    SignalAfterFirstCommand between(scripted, SIGTERM);
+    SignalAfterFirstCommand between(scripted, SIGTERM, signals);
     Console console(c.between ? static_cast<Terminal&>(between) : scripted);
-    PosixDosHost host;
+    PosixDosHost host(signals);
     RecordingSystemLog recorded;
     JobLog jobLog(recorded, {"operator", "/dev/pts/3", true});
     EXPECT_EQ(runProgram(console, jobLauncher(host, jobLog), jobLog), 128 + SIGTERM);
@@ -605,7 +608,8 @@ struct ProgramRun {
 ProgramRun runProgramWithKey(const std::string& key, SystemLog* systemLog = nullptr) {
   ScriptedTerminal terminal({key}, false);
   Console console(terminal);
-  PosixDosHost host;
+  ProcessSignals signals;
+  PosixDosHost host(signals);
   NoSystemLog none;
   JobLog jobLog(systemLog != nullptr ? *systemLog : none, {"operator", "/dev/pts/3", false});
   const int status = runProgram(console, jobLauncher(host, jobLog), jobLog);
