@@ -2,7 +2,6 @@
 // output, its jobs run through the command interpreter as child processes.
 // Its only arguments are -h/--help and -V/--version, and at a login the -c
 // of a login shell (posix/login.h).
-#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -30,10 +29,6 @@ int main(int argc, char** argv) {
                                                               ::isatty(STDOUT_FILENO) == 1)) {
     return svmenu::deliverAnswer(*refusal);
   }
-  // At a login no shell is there to resume a stopped menu or job: the stop
-  // key does nothing, for the menu and for every job (an ignored SIGTSTP
-  // stays ignored, process_signals.h).
-  if (start.login) ::signal(SIGTSTP, SIG_IGN);
   // Every job in the system log, and a settings file that stops the menu.
   svmenu::SyslogSystemLog systemLog;
   svmenu::JobLog log(systemLog, {svmenu::realUserName(), svmenu::terminalName(), start.login});
@@ -48,8 +43,10 @@ int main(int argc, char** argv) {
   if (svmenu::refuseTerminalWithoutCursorMoves(description.features)) return 1;
   // Before anything can change the current directory.
   svmenu::anchorDriveC();
-  // The process's one signal owner, shared by the terminal and the jobs.
-  svmenu::ProcessSignals signals;
+  // The process's one signal owner, shared by the terminal and the jobs. At
+  // a login no shell is there to resume a stopped menu or job: the stop key
+  // does nothing, for the menu and for every job.
+  svmenu::ProcessSignals signals(start.login);
   svmenu::PosixTerminal terminal(signals, description);
   svmenu::Console console(terminal);
   svmenu::PosixDosHost host(signals, start.login);

@@ -77,19 +77,25 @@ void drain(const sigset_t& set) {
 
 }  // namespace
 
-ProcessSignals::ProcessSignals() {
+ProcessSignals::ProcessSignals(bool ignoreStops) {
   if (ownerLives) throw std::logic_error("the process's signals have an owner already");
   ownerLives = true;
   terminatedBy = 0;
   stopAsked = 0;
   continued = 0;
   resized = 0;
-  // A stop ignored from the start (a login's, or a parent's without job
-  // control) stays ignored, neither caught nor blocked: nothing would resume
-  // the program.
+  // Stops ignored (a login's, or a parent's without job control that
+  // ignored them already) stay ignored, neither caught nor blocked: nothing
+  // would resume the program. What was there before is put back at the end.
   struct sigaction stop{};
   sigaction(SIGTSTP, nullptr, &stop);
-  stopsIgnored_ = stop.sa_handler == SIG_IGN;
+  stopsIgnored_ = ignoreStops || stop.sa_handler == SIG_IGN;
+  if (stopsIgnored_ && stop.sa_handler != SIG_IGN) {
+    struct sigaction ignore{};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGTSTP, &ignore, nullptr);
+  }
   sigset_t blocked = setOf(handled);
   if (stopsIgnored_) sigdelset(&blocked, SIGTSTP);
   sigprocmask(SIG_BLOCK, &blocked, &previousMask_);

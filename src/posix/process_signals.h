@@ -21,10 +21,12 @@
 // starts every child with all signals at their default disposition and an
 // empty mask.
 //
-// A SIGTSTP that is ignored when the owner starts (at a login, where no
-// shell could resume a stopped menu or job) stays ignored: it is neither
-// caught nor blocked, ChildRun leaves it ignored, and every child inherits
-// it ignored, so the terminal's stop key stops nothing.
+// At a login no shell is there to resume a stopped menu or job, so the
+// owner of a login's menu is made with stops ignored: it sets SIGTSTP to be
+// ignored itself. A SIGTSTP that a parent ignored already is taken the same
+// way. Then SIGTSTP is neither caught nor blocked, ChildRun leaves it
+// ignored, and every child is started with it ignored (stopsIgnored(), for
+// ChildProcess::start), so the terminal's stop key stops nothing.
 //
 // There is one signal state per process, so there is at most one owner: a
 // second one is refused (std::logic_error). The program makes it in main and
@@ -44,7 +46,8 @@ public:
   using Clock = std::chrono::steady_clock;
   enum class Wake { input, signal, timeout };
 
-  ProcessSignals();
+  // `ignoreStops`: the stop key is to do nothing (a login's menu).
+  explicit ProcessSignals(bool ignoreStops = false);
   ~ProcessSignals();
   ProcessSignals(const ProcessSignals&) = delete;
   ProcessSignals& operator=(const ProcessSignals&) = delete;
@@ -95,7 +98,8 @@ public:
     sigset_t waitMask_{};
   };
 
-  // Whether SIGTSTP was ignored when this owner started (see above).
+  // Whether SIGTSTP is ignored for this owner's life, the menu's and its
+  // children's (see above).
   bool stopsIgnored() const { return stopsIgnored_; }
 
 private:

@@ -66,6 +66,32 @@ TEST(ProcessSignals, AStopIgnoredFromTheStartStaysIgnored) {
   }
 }
 
+// An owner made to ignore stops (a login's) ignores SIGTSTP itself, through
+// a child run too, and puts back at its end what was there before.
+TEST(ProcessSignals, AnOwnerThatIgnoresStopsSetsThemIgnoredForItsLife) {
+  const auto disposition = [] {
+    struct sigaction now {};
+    ::sigaction(SIGTSTP, nullptr, &now);
+    return now.sa_handler;
+  };
+  testing::SignalActionGuard stop(SIGTSTP, SIG_DFL);
+  {
+    ProcessSignals signals(true);
+    EXPECT_TRUE(signals.stopsIgnored());
+    EXPECT_EQ(disposition(), SIG_IGN);
+    sigset_t mask;
+    ::sigprocmask(SIG_SETMASK, nullptr, &mask);
+    EXPECT_FALSE(sigismember(&mask, SIGTSTP));
+    {
+      ProcessSignals::ChildRun run(signals);
+      EXPECT_EQ(disposition(), SIG_IGN);
+    }
+    ::raise(SIGTSTP);  // dropped: nothing stops, nothing is noted
+    EXPECT_FALSE(signals.takeStop());
+  }
+  EXPECT_EQ(disposition(), SIG_DFL);
+}
+
 // What was there before (a handler, ignoring, the mask) is put back.
 TEST(ProcessSignals, TheEndPutsBackWhatWasThereBefore) {
   testing::SignalActionGuard term(SIGTERM, someHandler);

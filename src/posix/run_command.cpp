@@ -41,7 +41,8 @@ int runCommand(Console& console, ProcessSignals& signals, std::string_view comma
   {
     ProcessSignals::ChildRun childRun(signals);
     auto lent = console.lendToChild();
-    ChildProcess::Started started = ChildProcess::start(interpreter, arguments);
+    ChildProcess::Started started =
+        ChildProcess::start(interpreter, arguments, {.stopsIgnored = signals.stopsIgnored()});
     if (!started.child) throw FatalError(startFailureMessage(started.error), Place::startInterpreter);
     waitStatus = started.child->wait();
   }
