@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "base/fatal_error.h"
 #include "console/console.h"
 #include "menu/job_log.h"
 #include "menu/launch_job.h"
@@ -21,7 +22,7 @@
 #include "posix/syslog_system_log.h"
 #include "posix/tty/posix_terminal.h"
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
   // Before the terminal is touched: an option's answer changes nothing on it.
   const svmenu::StartKind start = svmenu::readStartKind(argc, argv, svmenu::ownExecutablePath());
   if (start.answer) return svmenu::deliverAnswer(*start.answer);
@@ -51,4 +52,11 @@ int main(int argc, char** argv) {
   svmenu::Console console(terminal);
   svmenu::PosixDosHost host(signals, start.login);
   return svmenu::runProgram(console, svmenu::jobLauncher(host, log), log);
+} catch (const svmenu::FatalError& error) {
+  // One the console could not report: before the terminal was set up (its
+  // signals could not be), or after it was given back (they could not be
+  // put back). The report's line goes to standard error, and the status is
+  // no success.
+  std::fprintf(stderr, "%s\n", svmenu::reportLine(error).c_str());
+  return 1;
 }

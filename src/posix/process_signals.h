@@ -34,6 +34,11 @@
 // commands; a test that runs commands without a terminal makes its own.
 // Whatever it replaces (a handler, the mask) is put back as it was when the
 // owner ends.
+//
+// Setting or putting back a signal's action or the mask fails only where this
+// program asked something wrong of the system; the owner and ChildRun then
+// throw FatalError (Place::signals). A destructor throws it only when no other
+// exception is on its way out, which is then the one reported.
 #include <signal.h>
 
 #include <chrono>
@@ -48,7 +53,7 @@ public:
 
   // `ignoreStops`: the stop key is to do nothing (a login's menu).
   explicit ProcessSignals(bool ignoreStops = false);
-  ~ProcessSignals();
+  ~ProcessSignals() noexcept(false);
   ProcessSignals(const ProcessSignals&) = delete;
   ProcessSignals& operator=(const ProcessSignals&) = delete;
 
@@ -85,17 +90,21 @@ public:
   class ChildRun {
   public:
     explicit ChildRun(ProcessSignals& owner);
-    ~ChildRun();
+    ~ChildRun() noexcept(false);
     ChildRun(const ChildRun&) = delete;
     ChildRun& operator=(const ChildRun&) = delete;
 
   private:
+    // Puts back what the child run changed; false when a call failed.
+    bool putBack() noexcept;
+
     ProcessSignals& owner_;
     struct sigaction interrupt_ {};
     struct sigaction quit_ {};
     struct sigaction stop_ {};
     sigset_t mask_{};
     sigset_t waitMask_{};
+    int exceptionsAtStart_;
   };
 
   // Whether SIGTSTP is ignored for this owner's life, the menu's and its
@@ -103,6 +112,10 @@ public:
   bool stopsIgnored() const { return stopsIgnored_; }
 
 private:
+  // Puts back what the owner changed; false when a call failed.
+  bool putBack() noexcept;
+
+  int exceptionsAtStart_;
   bool stopsIgnored_ = false;
   sigset_t previousMask_{};
   // The mask wait() sleeps under: the previous one, or a child run's.

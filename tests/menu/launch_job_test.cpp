@@ -462,7 +462,7 @@ TEST_F(LaunchJobTest, EachWayAJobEndsOrIsRefusedGoesToTheJobLog) {
 // files (as at a login whose tool directory is not the administrator's).
 class ChangeableFilesHost final : public DosHost {
 public:
-  explicit ChangeableFilesHost(std::string file) : file_(std::move(file)) {}
+  ChangeableFilesHost(ProcessSignals& signals, std::string file) : host_(signals), file_(std::move(file)) {}
   void changeDirectory(std::string_view dosPath) override { host_.changeDirectory(dosPath); }
   std::string currentDirectoryPath() override { return host_.currentDirectoryPath(); }
   DirectoryLock lockCurrentDirectory() override { return host_.lockCurrentDirectory(); }
@@ -470,8 +470,7 @@ public:
   int runCommand(Console& console, std::string_view command) override { return host_.runCommand(console, command); }
 
 private:
-  ProcessSignals signals_;
-  PosixDosHost host_{signals_};
+  PosixDosHost host_;
   std::string file_;
 };
 
@@ -480,7 +479,8 @@ private:
 // with the file (its control characters escaped).
 TEST_F(LaunchJobTest, AJobWhoseFilesTheAccountCanChangeIsRefusedAndLogged) {
   const std::string dir = toolDirectory().string();
-  ChangeableFilesHost host(dir + "/BACKUP\x1b[2J");
+  ProcessSignals signals;
+  ChangeableFilesHost host(signals, dir + "/BACKUP\x1b[2J");
   RecordingSystemLog recorded;
   JobLog jobLog(recorded, {"operator", "/dev/pts/3", true});
   ScriptedTerminal terminal({"1", "x"});
