@@ -43,7 +43,7 @@ int runCommand(Console& console, ProcessSignals& signals, std::string_view comma
     auto lent = console.lendToChild();
     ChildProcess::Started started =
         ChildProcess::start(interpreter, arguments, {.stopsIgnored = signals.stopsIgnored()});
-    if (!started.child) throw FatalError(startFailureMessage(started.error), Place::startInterpreter);
+    if (!started.child) throw FatalError(startFailureMessage(startFailureOf(started.error)), Place::startInterpreter);
     waitStatus = started.child->wait();
   }
   endIfTerminationAsked(signals, exitStatusOf(waitStatus));

@@ -119,13 +119,13 @@ ErrorMessage changeDirectoryMessage(unsigned long error) {
   }
 }
 
-ErrorMessage startFailureMessage(unsigned long error) {
+StartFailure startFailureOf(unsigned long error) {
   switch (error) {
     case ERROR_NOT_ENOUGH_MEMORY:
     case ERROR_OUTOFMEMORY:
     case ERROR_NO_SYSTEM_RESOURCES:
-    case ERROR_COMMITMENT_LIMIT: return ErrorMessage::outOfMemory;
-    default: return ErrorMessage::illegalFunctionCall;
+    case ERROR_COMMITMENT_LIMIT: return StartFailure::shortage;
+    default: return StartFailure::other;
   }
 }
 
@@ -164,7 +164,7 @@ int WindowsDosHost::runCommand(Console& console, std::string_view command) {
   // COMSPEC names and never one found by searching.
   if (!::CreateProcessW(interpreter.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                         &startup, &started)) {
-    throw FatalError(startFailureMessage(::GetLastError()), Place::startInterpreter);
+    throw FatalError(startFailureMessage(startFailureOf(::GetLastError())), Place::startInterpreter);
   }
   const WindowsHandle process(started.hProcess);
   const WindowsHandle thread(started.hThread);

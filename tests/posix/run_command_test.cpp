@@ -363,7 +363,7 @@ TEST(StartFailureMessage, ShortageIsOutOfMemoryAndAnythingElseAnIllegalFunctionC
       {ENOEXEC, ErrorMessage::illegalFunctionCall}, {E2BIG, ErrorMessage::illegalFunctionCall},
       {ETXTBSY, ErrorMessage::illegalFunctionCall},
   };
-  for (const auto& [error, message] : cases) EXPECT_EQ(startFailureMessage(error), message) << error;
+  for (const auto& [error, message] : cases) EXPECT_EQ(startFailureMessage(startFailureOf(error)), message) << error;
 }
 
 // With no process left to this user the interpreter cannot start: the
