@@ -1,7 +1,7 @@
 // svmenu on a POSIX host: the menu on the terminal of standard input and
 // output, its jobs run through the command interpreter as child processes.
 // Its only arguments are -h/--help and -V/--version, and at a login the -c
-// of a login shell (posix/login.h).
+// of a login shell (posix/login/start_kind.h).
 #include <signal.h>
 #include <unistd.h>
 
@@ -14,8 +14,9 @@
 #include "posix/command_interpreter.h"
 #include "posix/command_options.h"
 #include "posix/drive_mapping.h"
-#include "posix/login.h"
-#include "posix/menu_settings.h"
+#include "posix/login/settings_order.h"
+#include "posix/login/start_kind.h"
+#include "posix/login/tool_file_check.h"
 #include "posix/posix_dos_host.h"
 #include "posix/session_facts.h"
 #include "posix/syslog_system_log.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
   svmenu::anchorDriveC();
   svmenu::PosixTerminal terminal(description);
   svmenu::Console console(terminal);
-  svmenu::PosixDosHost host(start.login);
+  // At a login the account may not run what it could change.
+  svmenu::PosixDosHost host(start.login ? svmenu::loginToolFileGuard("STARTUP.SV") : svmenu::ToolFileGuard{});
   return svmenu::runProgram(console, svmenu::jobLauncher(host, log), log);
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "posix/job_environment.h"
+#include "posix/account_entry.h"
 
 namespace svmenu {
 

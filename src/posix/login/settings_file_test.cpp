@@ -1,11 +1,11 @@
-#include "posix/settings_file.h"
+#include "posix/login/settings_file.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include "posix/menu_settings.h"
+#include "posix/login/settings_order.h"
 #include "support/host_fixture.h"
 
 namespace svmenu {

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "posix/settings_file.h"
+#include "posix/login/settings_file.h"
 
 namespace svmenu {
 

@@ -1,4 +1,4 @@
-#include "posix/job_environment.h"
+#include "posix/login/job_environment.h"
 
 #include <gtest/gtest.h>
 

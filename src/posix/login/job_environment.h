@@ -11,25 +11,15 @@
 //  - LANG, LC_* and TZ where the value names a locale or a zone rather than
 //    a file: no '/' at its start and no "..".
 // Nothing else.
-#include <sys/types.h>
-
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "posix/menu_settings.h"
+#include "posix/account_entry.h"
+#include "posix/login/settings_order.h"
 
 namespace svmenu {
-
-struct AccountEntry {
-  std::string name;
-  std::string home;
-  std::string shell;
-};
-
-// The passwd entry of `uid`, if it has one.
-std::optional<AccountEntry> accountEntry(uid_t uid);
 
 // Whether a LANG, LC_* or TZ value names a locale or a zone, not a file.
 bool namesLocaleOrZone(std::string_view value);

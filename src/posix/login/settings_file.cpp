@@ -1,4 +1,4 @@
-#include "posix/settings_file.h"
+#include "posix/login/settings_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "posix/tool_file_check.h"
+#include "posix/login/tool_file_check.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -10,7 +10,9 @@
 #include <memory>
 #include <vector>
 
+#include "posix/command_interpreter.h"
 #include "posix/directory_lookup.h"
+#include "posix/drive_mapping.h"
 
 namespace svmenu {
 
@@ -55,7 +57,7 @@ bool accountCanChange(const std::string& path, uid_t uid) {
 }
 
 std::optional<std::string> changeableToolFile(const std::string& driveCRoot, const std::string& toolDirectory,
-                                              const std::string& interpreter, uid_t uid) {
+                                              const std::string& interpreter, uid_t uid, std::string_view setupFile) {
   std::vector<std::string> paths;
   const fs::path root = plain(driveCRoot);
   const fs::path tool = plain(toolDirectory);
@@ -65,10 +67,9 @@ std::optional<std::string> changeableToolFile(const std::string& driveCRoot, con
     // the mapping never gives) is looked at up to the root.
     if (directory == root || directory == directory.parent_path() || directory.empty()) break;
   }
-  const EntryLookup startup =
-      lookUpEntry(tool.string(), "STARTUP.SV", {}, UnreachableExactName::isPassedOver);
+  const EntryLookup setup = lookUpEntry(tool.string(), setupFile, {}, UnreachableExactName::isPassedOver);
   for (const std::string& name : entriesOf(tool.string())) {
-    if (startup.status == LookupStatus::found && name == startup.name) continue;
+    if (setup.status == LookupStatus::found && name == setup.name) continue;
     paths.push_back(entryPath(tool.string(), name));
   }
   const fs::path program = plain(fs::absolute(interpreter).string());
@@ -79,6 +80,17 @@ std::optional<std::string> changeableToolFile(const std::string& driveCRoot, con
     if (accountCanChange(path, uid)) return path;
   }
   return std::nullopt;
+}
+
+ToolFileGuard loginToolFileGuard(std::string setupFile) {
+  return [setupFile = std::move(setupFile)](std::string_view dosPath) -> std::optional<std::string> {
+    const uid_t account = ::geteuid();
+    if (account == 0) return std::nullopt;
+    const MappedPath tool = mapDosPath(dosPath);
+    // changeDirectory has found it already; what cannot be mapped runs nothing.
+    if (tool.status != MapStatus::found) return std::nullopt;
+    return changeableToolFile(driveCRoot(), tool.host, commandInterpreter(), account, setupFile);
+  };
 }
 
 }  // namespace svmenu

@@ -1,6 +1,4 @@
-#include "posix/job_environment.h"
-
-#include <pwd.h>
+#include "posix/login/job_environment.h"
 
 #include <set>
 
@@ -18,13 +16,6 @@ bool isLocaleOrZoneName(std::string_view name) {
 }
 
 }  // namespace
-
-std::optional<AccountEntry> accountEntry(uid_t uid) {
-  const passwd* entry = ::getpwuid(uid);
-  if (entry == nullptr) return std::nullopt;
-  const auto text = [](const char* field) { return std::string(field != nullptr ? field : ""); };
-  return AccountEntry{text(entry->pw_name), text(entry->pw_dir), text(entry->pw_shell)};
-}
 
 bool namesLocaleOrZone(std::string_view value) {
   return !value.starts_with('/') && value.find("..") == std::string_view::npos;

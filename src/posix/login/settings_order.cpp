@@ -1,11 +1,11 @@
-#include "posix/menu_settings.h"
+#include "posix/login/settings_order.h"
 
 #include <stdlib.h>
 #include <unistd.h>
 
 #include "base/fatal_error.h"
 #include "posix/command_interpreter.h"
-#include "posix/job_environment.h"
+#include "posix/login/job_environment.h"
 
 namespace svmenu {
 
