@@ -17,8 +17,9 @@
 #include "posix/login/settings_order.h"
 #include "posix/login/start_kind.h"
 #include "posix/login/tool_file_check.h"
+#include "posix/own_executable_path.h"
 #include "posix/posix_dos_host.h"
-#include "posix/session_facts.h"
+#include "posix/user_and_terminal.h"
 #include "posix/syslog_system_log.h"
 #include "posix/tty/posix_terminal.h"
 

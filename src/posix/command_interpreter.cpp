@@ -1,13 +1,9 @@
 #include "posix/command_interpreter.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <vector>
-
 #include "base/fatal_error.h"
 #include "posix/drive_mapping.h"
 #include "posix/environment.h"
+#include "posix/own_executable_path.h"
 
 namespace svmenu {
 
@@ -16,16 +12,6 @@ namespace {
 [[noreturn]] void cannotStart() { throw FatalError(ErrorMessage::illegalFunctionCall, Place::startInterpreter); }
 
 }  // namespace
-
-std::string ownExecutablePath() {
-  std::vector<char> buffer(256);
-  for (;;) {
-    const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
-    if (length < 0) return {};
-    if (static_cast<std::size_t>(length) < buffer.size()) return std::string(buffer.data(), static_cast<std::size_t>(length));
-    buffer.resize(buffer.size() * 2);
-  }
-}
 
 std::string executableDirectory() {
   std::string path = ownExecutablePath();

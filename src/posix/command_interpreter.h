@@ -20,9 +20,6 @@ std::string commandInterpreter();
 // the running program cannot be found.
 std::string bundledInterpreter();
 
-// The running program's full path (/proc/self/exe); empty when unknown.
-std::string ownExecutablePath();
-
 // The directory of the running program's executable.
 std::string executableDirectory();
 

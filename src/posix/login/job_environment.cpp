@@ -2,14 +2,11 @@
 
 #include <set>
 
+#include "posix/environment.h"
+
 namespace svmenu {
 
 namespace {
-
-std::string_view nameOf(std::string_view entry) {
-  const std::size_t equals = entry.find('=');
-  return equals == std::string_view::npos ? std::string_view{} : entry.substr(0, equals);
-}
 
 bool isLocaleOrZoneName(std::string_view name) {
   return name == "LANG" || name == "TZ" || name.starts_with("LC_");
@@ -39,7 +36,7 @@ std::vector<std::string> jobEnvironment(const MenuSettings& settings, const std:
 
   std::set<std::string_view> seen;
   for (const std::string& entry : environment) {
-    const std::string_view name = nameOf(entry);
+    const std::string_view name = entryName(entry);
     if (name.empty() || !seen.insert(name).second) continue;
     if (name == "TERM") {
       entries.push_back(entry);

@@ -5,20 +5,12 @@
 
 #include "base/fatal_error.h"
 #include "posix/command_interpreter.h"
+#include "posix/environment.h"
 #include "posix/login/job_environment.h"
 
 namespace svmenu {
 
 namespace {
-
-std::optional<std::string> firstValue(const std::vector<std::string>& environment, std::string_view name) {
-  for (const std::string& entry : environment) {
-    if (entry.size() > name.size() && entry.compare(0, name.size(), name) == 0 && entry[name.size()] == '=') {
-      return entry.substr(name.size() + 1);
-    }
-  }
-  return std::nullopt;
-}
 
 // Replaces the whole process environment by `entries`.
 void replaceEnvironment(const std::vector<std::string>& entries) {
@@ -64,17 +56,11 @@ MenuSettings resolveSettings(bool login, const FileSettings& file, const std::ve
   return settings;
 }
 
-std::vector<std::string> currentEnvironment() {
-  std::vector<std::string> entries;
-  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) entries.emplace_back(*entry);
-  return entries;
-}
-
 std::optional<SettingsFault> settleSettings(bool login) {
   const SettingsRead read = readSettingsFile(std::string(settingsFilePath));
   if (const auto* fault = std::get_if<SettingsFault>(&read)) return *fault;
   const FileSettings& file = std::get<FileSettings>(read);
-  const std::vector<std::string> environment = currentEnvironment();
+  const std::vector<std::string> environment = environmentEntries();
   if (login) {
     const MenuSettings settings = resolveSettings(true, file, environment);
     replaceEnvironment(jobEnvironment(settings, accountEntry(::getuid()), bundledPath(), environment));

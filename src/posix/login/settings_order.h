@@ -38,9 +38,6 @@ struct MenuSettings {
 // it is not empty, as drive_mapping.h reads it.
 MenuSettings resolveSettings(bool login, const FileSettings& file, const std::vector<std::string>& environment);
 
-// This process's environment, as a list of entries.
-std::vector<std::string> currentEnvironment();
-
 // Reads /etc/svmenu.conf, resolves the settings and makes the process
 // environment say them (see above). A fault of the file is returned, and
 // nothing is changed.

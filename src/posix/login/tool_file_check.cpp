@@ -1,16 +1,15 @@
 #include "posix/login/tool_file_check.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <memory>
 #include <vector>
 
 #include "posix/command_interpreter.h"
+#include "posix/directory_handle.h"
 #include "posix/directory_lookup.h"
 #include "posix/drive_mapping.h"
 
@@ -27,15 +26,11 @@ fs::path plain(const std::string& path) {
   return normal;
 }
 
-struct DirectoryCloser {
-  void operator()(DIR* directory) const { ::closedir(directory); }
-};
-
 // Every entry of the directory but "." and ".."; nothing when it cannot be
 // read (then the job cannot run from it either).
 std::vector<std::string> entriesOf(const std::string& directory) {
   std::vector<std::string> names;
-  const std::unique_ptr<DIR, DirectoryCloser> listing(::opendir(directory.c_str()));
+  const DirectoryHandle listing(::opendir(directory.c_str()));
   if (!listing) return names;
   while (const dirent* entry = ::readdir(listing.get())) {
     const std::string_view name = entry->d_name;
