@@ -4,7 +4,8 @@
 #include "console/console.h"
 #include "menu/launch_job.h"
 #include "menu/program.h"
-#include "posix/drive_mapping.h"
+#include "posix/environment.h"
+#include "posix/login/settings_order.h"
 #include "posix/posix_dos_host.h"
 #include "posix/tty/posix_terminal.h"
 #include "support/forwarding_terminal.h"
@@ -28,10 +29,11 @@ public:
 }  // namespace
 
 int main() {
-  svmenu::anchorDriveC();
+  // As svmenu settles them outside a login, with no settings file.
+  const svmenu::SettledSettings settled = svmenu::settleSettings(false, {}, svmenu::environmentEntries());
   svmenu::PosixTerminal terminal;
   BusyTerminal busy(terminal);
   svmenu::Console console(busy);
-  svmenu::PosixDosHost host;
+  svmenu::PosixDosHost host(settled.settings, settled.jobEnvironment);
   return svmenu::runProgram(console, svmenu::jobLauncher(host));
 }

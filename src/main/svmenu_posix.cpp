@@ -6,22 +6,24 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <string>
+#include <variant>
 
 #include "console/console.h"
 #include "menu/job_log.h"
 #include "menu/launch_job.h"
 #include "menu/program.h"
-#include "posix/command_interpreter.h"
 #include "posix/command_options.h"
-#include "posix/drive_mapping.h"
+#include "posix/environment.h"
+#include "posix/login/settings_file.h"
 #include "posix/login/settings_order.h"
 #include "posix/login/start_kind.h"
 #include "posix/login/tool_file_check.h"
 #include "posix/own_executable_path.h"
 #include "posix/posix_dos_host.h"
-#include "posix/user_and_terminal.h"
 #include "posix/syslog_system_log.h"
 #include "posix/tty/posix_terminal.h"
+#include "posix/user_and_terminal.h"
 
 int main(int argc, char** argv) {
   // Before the terminal is touched: an option's answer changes nothing on it.
@@ -38,20 +40,25 @@ int main(int argc, char** argv) {
   // Every job in the system log, and a settings file that stops the menu.
   svmenu::SyslogSystemLog systemLog;
   svmenu::JobLog log(systemLog, {svmenu::realUserName(), svmenu::terminalName(), start.login});
-  // Before anything reads the environment: at a login it is replaced.
-  if (const auto fault = svmenu::settleSettings(start.login)) {
+  const svmenu::SettingsRead file = svmenu::readSettingsFile(std::string(svmenu::settingsFilePath));
+  if (const auto* fault = std::get_if<svmenu::SettingsFault>(&file)) {
     std::fprintf(stderr, "%s\n", fault->message.c_str());
     log.settingsRefused(fault->message);
     return 1;
   }
+  // Once, from the environment the menu was started with, and before
+  // anything can change the current directory. The environment itself is
+  // left as it is: the terminal's type and the locale below are the ones
+  // the menu was started with, whatever a job gets.
+  const svmenu::SettledSettings settled =
+      svmenu::settleSettings(start.login, std::get<svmenu::FileSettings>(file), svmenu::environmentEntries());
   // $TERM's entry, read once for the check and for the terminal.
   const svmenu::TerminalDescription description = svmenu::describeTerminal();
   if (svmenu::refuseTerminalWithoutCursorMoves(description.features)) return 1;
-  // Before anything can change the current directory.
-  svmenu::anchorDriveC();
   svmenu::PosixTerminal terminal(description);
   svmenu::Console console(terminal);
   // At a login the account may not run what it could change.
-  svmenu::PosixDosHost host(start.login ? svmenu::loginToolFileGuard("STARTUP.SV") : svmenu::ToolFileGuard{});
+  svmenu::PosixDosHost host(settled.settings, settled.jobEnvironment,
+                            start.login ? svmenu::loginToolFileGuard("STARTUP.SV") : svmenu::ToolFileGuard{});
   return svmenu::runProgram(console, svmenu::jobLauncher(host, log), log);
 }

@@ -14,14 +14,15 @@ namespace svmenu {
 class ChildProcess {
 public:
   // Starts `program` (a host path, not searched for in PATH) with `arguments`
-  // as its argument vector (the first is its own name), a copy of this
-  // process's environment and its standard input, output and error (no
-  // other descriptor of this process). The
+  // as its argument vector (the first is its own name), `environment`
+  // (NAME=VALUE entries) as its environment and this process's standard
+  // input, output and error (no other descriptor of this process). The
   // child starts with every signal at its default disposition and none
   // blocked, whatever this process has set up for itself; only a SIGTSTP
   // that this process ignores stays ignored (process_signals.h).
   struct Started;
-  static Started start(const std::string& program, const std::vector<std::string>& arguments);
+  static Started start(const std::string& program, const std::vector<std::string>& arguments,
+                       const std::vector<std::string>& environment);
 
   ChildProcess(ChildProcess&& other) noexcept;
   ChildProcess& operator=(ChildProcess&&) = delete;

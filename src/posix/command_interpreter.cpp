@@ -2,7 +2,6 @@
 
 #include "base/fatal_error.h"
 #include "posix/drive_mapping.h"
-#include "posix/environment.h"
 #include "posix/own_executable_path.h"
 
 namespace svmenu {
@@ -21,10 +20,11 @@ std::string executableDirectory() {
   return path;
 }
 
-std::string commandInterpreter() {
-  if (const auto comspec = environmentValue("COMSPEC")) {
-    if (!isDosPath(*comspec)) return *comspec;
-    MappedPath mapped = mapDosPath(*comspec);
+std::string commandInterpreter(const MenuSettings& settings) {
+  if (settings.comspec) {
+    const std::string& comspec = settings.comspec->value;
+    if (!isDosPath(comspec)) return comspec;
+    MappedPath mapped = mapDosPath(settings.driveC.value, comspec);
     if (mapped.status != MapStatus::found) cannotStart();
     return std::move(mapped.host);
   }

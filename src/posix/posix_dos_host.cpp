@@ -11,7 +11,9 @@
 
 namespace svmenu {
 
-void PosixDosHost::changeDirectory(std::string_view dosPath) { svmenu::changeDirectory(dosPath); }
+void PosixDosHost::changeDirectory(std::string_view dosPath) {
+  svmenu::changeDirectory(settings_.driveC.value, dosPath);
+}
 
 std::string PosixDosHost::currentDirectoryPath() {
   // getcwd(nullptr, 0) allocates what the path needs, however long.
@@ -23,11 +25,11 @@ DirectoryLock PosixDosHost::lockCurrentDirectory() { return lockDirectory("."); 
 
 std::optional<std::string> PosixDosHost::changeableToolFile(std::string_view dosPath) {
   if (!guard_) return std::nullopt;
-  return guard_(dosPath);
+  return guard_(settings_, dosPath);
 }
 
 int PosixDosHost::runCommand(Console& console, std::string_view command) {
-  return svmenu::runCommand(console, command);
+  return svmenu::runCommand(console, command, settings_, jobEnvironment_);
 }
 
 }  // namespace svmenu

@@ -2,26 +2,32 @@
 // The DOS services on a POSIX host: drive C is a host directory
 // (drive_mapping.h), the command interpreter is started as a child process
 // (run_command.h), and the job lock is flock(2) on the directory
-// (directory_lock.h).
+// (directory_lock.h). Where drive C is and which interpreter runs the
+// commands are the settings decided at the start (menu_settings.h).
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dos/dos_host.h"
+#include "posix/menu_settings.h"
 
 namespace svmenu {
 
-// Where the account may not run files that it could change: given the DOS
-// path of a job's tool directory, the host path of the first such file of
-// the job, or nothing. Whoever starts the menu decides whether there is one
-// (a login's, posix/login/tool_file_check.h).
-using ToolFileGuard = std::function<std::optional<std::string>(std::string_view toolDirectory)>;
+// Where the account may not run files that it could change: given the
+// settings and the DOS path of a job's tool directory, the host path of the
+// first such file of the job, or nothing. Whoever starts the menu decides
+// whether there is one (a login's, posix/login/tool_file_check.h).
+using ToolFileGuard =
+    std::function<std::optional<std::string>(const MenuSettings& settings, std::string_view toolDirectory)>;
 
 class PosixDosHost final : public DosHost {
 public:
-  // Without a guard every job's files are run as they are.
-  explicit PosixDosHost(ToolFileGuard guard = {}) : guard_(std::move(guard)) {}
+  // `jobEnvironment` is the environment every command gets. Without a guard
+  // every job's files are run as they are.
+  PosixDosHost(MenuSettings settings, std::vector<std::string> jobEnvironment, ToolFileGuard guard = {})
+      : settings_(std::move(settings)), jobEnvironment_(std::move(jobEnvironment)), guard_(std::move(guard)) {}
 
   void changeDirectory(std::string_view dosPath) override;
   // getcwd(3).
@@ -32,6 +38,8 @@ public:
   int runCommand(Console& console, std::string_view command) override;
 
 private:
+  MenuSettings settings_;
+  std::vector<std::string> jobEnvironment_;
   ToolFileGuard guard_;
 };
 

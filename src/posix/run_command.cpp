@@ -31,9 +31,10 @@ void endIfTerminationAsked(ProcessSignals& signals, std::optional<int> commandSt
 
 }  // namespace
 
-int runCommand(Console& console, std::string_view command) {
+int runCommand(Console& console, std::string_view command, const MenuSettings& settings,
+               const std::vector<std::string>& environment) {
   requireCommandFits(command);
-  const std::string interpreter = commandInterpreter();
+  const std::string interpreter = commandInterpreter(settings);
   const std::vector<std::string> arguments{interpreter, "/C", std::string(command)};
 
   SignalsInUse signals;
@@ -43,7 +44,7 @@ int runCommand(Console& console, std::string_view command) {
   {
     ProcessSignals::ChildRun childRun(*signals);
     auto lent = console.lendToChild();
-    ChildProcess::Started started = ChildProcess::start(interpreter, arguments);
+    ChildProcess::Started started = ChildProcess::start(interpreter, arguments, environment);
     if (!started.child) throw FatalError(startFailureMessage(started.error), Place::startInterpreter);
     waitStatus = started.child->wait();
   }

@@ -22,6 +22,7 @@
 #include "support/logging_interpreter.h"
 #include "support/recording_system_log.h"
 #include "support/scripted_terminal.h"
+#include "support/settled_host.h"
 
 namespace svmenu {
 namespace {
@@ -162,7 +163,7 @@ ChoiceRun runChoice(const fs::path& log, std::int16_t choice,
   scripted.childLeavesCursorAt(Position{20, 5});
   MomentTerminal terminal(scripted);
   Console console(terminal);
-  PosixDosHost host;
+  PosixDosHost host = testing::hostFromEnvironment();
   NoSystemLog none;
   JobLog jobLog(systemLog != nullptr ? *systemLog : none, {"operator", "/dev/pts/3", false});
   MenuCycle cycle(console, jobLauncher(host, jobLog));
@@ -469,7 +470,7 @@ public:
   int runCommand(Console& console, std::string_view command) override { return host_.runCommand(console, command); }
 
 private:
-  PosixDosHost host_;
+  PosixDosHost host_ = testing::hostFromEnvironment();
   std::string file_;
 };
 
@@ -543,7 +544,7 @@ TEST_F(LaunchJobTest, ATerminationAtAnyStageOfAJobStartsNothingFurther) {
       MomentTerminal moments(scripted);
       Terminal& terminal = stage == Stage::between ? static_cast<Terminal&>(between) : moments;
       Console console(terminal);
-      PosixDosHost host;
+      PosixDosHost host = testing::hostFromEnvironment();
       EXPECT_EQ(runProgram(console, jobLauncher(host)), 128 + signal);
       std::vector<std::string> ended;
       for (const std::string& line : testing::readLines(log()))
@@ -583,7 +584,7 @@ TEST_F(LaunchJobTest, AJobCutShortByATerminationStillLogsItsEnd) {
     ScriptedTerminal scripted({"1"});
     SignalAfterFirstCommand between(scripted, SIGTERM);
     Console console(c.between ? static_cast<Terminal&>(between) : scripted);
-    PosixDosHost host;
+    PosixDosHost host = testing::hostFromEnvironment();
     RecordingSystemLog recorded;
     JobLog jobLog(recorded, {"operator", "/dev/pts/3", true});
     EXPECT_EQ(runProgram(console, jobLauncher(host, jobLog), jobLog), 128 + SIGTERM);
@@ -605,7 +606,7 @@ struct ProgramRun {
 ProgramRun runProgramWithKey(const std::string& key, SystemLog* systemLog = nullptr) {
   ScriptedTerminal terminal({key}, false);
   Console console(terminal);
-  PosixDosHost host;
+  PosixDosHost host = testing::hostFromEnvironment();
   NoSystemLog none;
   JobLog jobLog(systemLog != nullptr ? *systemLog : none, {"operator", "/dev/pts/3", false});
   const int status = runProgram(console, jobLauncher(host, jobLog), jobLog);

@@ -1,10 +1,14 @@
 #include "posix/login/settings_order.h"
 
-#include <stdlib.h>
 #include <unistd.h>
 
+#include <initializer_list>
+#include <optional>
+
 #include "base/fatal_error.h"
+#include "posix/account_entry.h"
 #include "posix/command_interpreter.h"
+#include "posix/drive_mapping.h"
 #include "posix/environment.h"
 #include "posix/login/job_environment.h"
 
@@ -12,18 +16,22 @@ namespace svmenu {
 
 namespace {
 
-// Replaces the whole process environment by `entries`.
-void replaceEnvironment(const std::vector<std::string>& entries) {
-  ::clearenv();
-  for (const std::string& entry : entries) {
-    const std::size_t equals = entry.find('=');
-    ::setenv(entry.substr(0, equals).c_str(), entry.c_str() + equals + 1, 1);
-  }
+// The environment's value of `name` where it counts: outside a login only,
+// and an empty one only where `emptyCounts`.
+std::optional<Setting> environmentSetting(bool login, const std::vector<std::string>& environment,
+                                          std::string_view name, bool emptyCounts) {
+  if (login) return std::nullopt;
+  auto value = firstValue(environment, name);
+  if (!value || (value->empty() && !emptyCounts)) return std::nullopt;
+  return Setting{std::move(*value), SettingOrigin::environment};
 }
 
-// Sets `name` where the environment does not say `value` already.
-void say(const std::vector<std::string>& environment, const char* name, const std::optional<std::string>& value) {
-  if (value && firstValue(environment, name) != value) ::setenv(name, value->c_str(), 1);
+// The first source that has a value.
+std::optional<Setting> firstOf(std::initializer_list<std::optional<Setting>> sources) {
+  for (const std::optional<Setting>& source : sources) {
+    if (source) return source;
+  }
+  return std::nullopt;
 }
 
 // The bundled interpreter's path for COMSPEC; where the running program
@@ -39,41 +47,24 @@ std::string bundledPath() {
 }  // namespace
 
 MenuSettings resolveSettings(bool login, const FileSettings& file, const std::vector<std::string>& environment) {
+  // One order for both kinds of start: the environment (which a login's
+  // does not give), the file, the default.
+  const std::optional<Setting> loginPath =
+      login ? std::optional<Setting>(Setting{std::string(loginSearchPath)}) : std::nullopt;
   MenuSettings settings;
-  settings.login = login;
-  if (login) {
-    settings.driveC = file.driveC.value_or("/");
-    settings.comspec = file.comspec;
-    settings.path = file.path.value_or(std::string(loginSearchPath));
-    return settings;
-  }
-  const auto drive = firstValue(environment, "SVMENU_DRIVE_C");
-  settings.driveC = drive && !drive->empty() ? *drive : file.driveC.value_or("/");
-  const auto comspec = firstValue(environment, "COMSPEC");
-  settings.comspec = comspec ? comspec : file.comspec;
-  const auto path = firstValue(environment, "PATH");
-  settings.path = path ? path : file.path;
+  settings.driveC = *firstOf({environmentSetting(login, environment, driveCName, false), file.driveC, Setting{"/"}});
+  settings.comspec = firstOf({environmentSetting(login, environment, comspecName, true), file.comspec});
+  settings.path = firstOf({environmentSetting(login, environment, pathName, true), file.path, loginPath});
   return settings;
 }
 
-std::optional<SettingsFault> settleSettings(bool login) {
-  const SettingsRead read = readSettingsFile(std::string(settingsFilePath));
-  if (const auto* fault = std::get_if<SettingsFault>(&read)) return *fault;
-  const FileSettings& file = std::get<FileSettings>(read);
-  const std::vector<std::string> environment = environmentEntries();
-  if (login) {
-    const MenuSettings settings = resolveSettings(true, file, environment);
-    replaceEnvironment(jobEnvironment(settings, accountEntry(::getuid()), bundledPath(), environment));
-    return std::nullopt;
-  }
-  // Where the environment decided, it says so already; an unset or empty
-  // drive that stays "/" needs no entry either.
-  const MenuSettings settings = resolveSettings(false, file, environment);
-  const auto drive = firstValue(environment, "SVMENU_DRIVE_C");
-  if (!(settings.driveC == "/" && (!drive || drive->empty()))) say(environment, "SVMENU_DRIVE_C", settings.driveC);
-  say(environment, "COMSPEC", settings.comspec);
-  say(environment, "PATH", settings.path);
-  return std::nullopt;
+SettledSettings settleSettings(bool login, const FileSettings& file, const std::vector<std::string>& environment) {
+  MenuSettings settings = resolveSettings(login, file, environment);
+  settings.driveC.value = anchoredDriveC(settings.driveC.value);
+  std::vector<std::string> jobs = login
+                                      ? jobEnvironment(settings, accountEntry(::getuid()), bundledPath(), environment)
+                                      : inheritedJobEnvironment(settings, environment);
+  return {std::move(settings), std::move(jobs)};
 }
 
 }  // namespace svmenu

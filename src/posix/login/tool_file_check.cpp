@@ -78,13 +78,14 @@ std::optional<std::string> changeableToolFile(const std::string& driveCRoot, con
 }
 
 ToolFileGuard loginToolFileGuard(std::string setupFile) {
-  return [setupFile = std::move(setupFile)](std::string_view dosPath) -> std::optional<std::string> {
+  return [setupFile = std::move(setupFile)](const MenuSettings& settings,
+                                            std::string_view dosPath) -> std::optional<std::string> {
     const uid_t account = ::geteuid();
     if (account == 0) return std::nullopt;
-    const MappedPath tool = mapDosPath(dosPath);
+    const MappedPath tool = mapDosPath(settings.driveC.value, dosPath);
     // changeDirectory has found it already; what cannot be mapped runs nothing.
     if (tool.status != MapStatus::found) return std::nullopt;
-    return changeableToolFile(driveCRoot(), tool.host, commandInterpreter(), account, setupFile);
+    return changeableToolFile(settings.driveC.value, tool.host, commandInterpreter(settings), account, setupFile);
   };
 }
 

@@ -1,0 +1,43 @@
+#pragma once
+// The menu's three settings, decided once at the start
+// (posix/login/settings_order.h says in which order): the host directory of
+// drive C (SVMENU_DRIVE_C), the command interpreter (COMSPEC) and the
+// tool's search path (PATH), each with where it came from.
+//
+// The host takes them from here. The process environment is not changed to
+// say them: it stays as the menu was started with it, and each child gets
+// an environment built from these values (posix/login/job_environment.h).
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace svmenu {
+
+// The names under which the environment and the settings file give them,
+// and under which a job's environment says them.
+inline constexpr std::string_view driveCName = "SVMENU_DRIVE_C";
+inline constexpr std::string_view comspecName = "COMSPEC";
+inline constexpr std::string_view pathName = "PATH";
+
+enum class SettingOrigin {
+  environment,  // the environment the menu was started with
+  file,         // the settings file, on `line`
+  byDefault,    // neither: the menu's own
+};
+
+struct Setting {
+  std::string value;
+  SettingOrigin origin = SettingOrigin::byDefault;
+  std::size_t line = 0;  // the file's line (from 1) for a value of the file
+  bool operator==(const Setting&) const = default;
+};
+
+struct MenuSettings {
+  Setting driveC{"/"};             // never empty; absolute once settled
+  std::optional<Setting> comspec;  // none: the svcmd beside svmenu
+  std::optional<Setting> path;     // none: no PATH of the menu's
+  bool operator==(const MenuSettings&) const = default;
+};
+
+}  // namespace svmenu
