@@ -4,7 +4,8 @@
 #include "console/console.h"
 #include "menu/launch_job.h"
 #include "menu/program.h"
-#include "posix/drive_mapping.h"
+#include "posix/environment.h"
+#include "posix/login/settings_order.h"
 #include "posix/posix_dos_host.h"
 #include "posix/process_signals.h"
 #include "posix/tty/posix_terminal.h"
@@ -29,11 +30,12 @@ public:
 }  // namespace
 
 int main() {
-  svmenu::anchorDriveC();
+  // As svmenu settles them outside a login, with no settings file.
+  const svmenu::SettledSettings settled = svmenu::settleSettings(false, {}, svmenu::environmentEntries());
   svmenu::ProcessSignals signals;
   svmenu::PosixTerminal terminal(signals);
   BusyTerminal busy(terminal);
   svmenu::Console console(busy);
-  svmenu::PosixDosHost host(signals);
+  svmenu::PosixDosHost host(signals, settled.settings, settled.jobEnvironment);
   return svmenu::runProgram(console, svmenu::jobLauncher(host));
 }

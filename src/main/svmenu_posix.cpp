@@ -1,26 +1,30 @@
 // svmenu on a POSIX host: the menu on the terminal of standard input and
 // output, its jobs run through the command interpreter as child processes.
 // Its only arguments are -h/--help and -V/--version, and at a login the -c
-// of a login shell (posix/login.h).
+// of a login shell (posix/login/start_kind.h).
 #include <unistd.h>
 
 #include <cstdio>
+#include <string>
+#include <variant>
 
 #include "base/fatal_error.h"
 #include "console/console.h"
 #include "menu/job_log.h"
 #include "menu/launch_job.h"
 #include "menu/program.h"
-#include "posix/command_interpreter.h"
 #include "posix/command_options.h"
-#include "posix/drive_mapping.h"
-#include "posix/login.h"
-#include "posix/menu_settings.h"
+#include "posix/environment.h"
+#include "posix/login/settings_file.h"
+#include "posix/login/settings_order.h"
+#include "posix/login/start_kind.h"
+#include "posix/login/tool_file_check.h"
+#include "posix/own_executable_path.h"
 #include "posix/posix_dos_host.h"
 #include "posix/process_signals.h"
-#include "posix/session_facts.h"
 #include "posix/syslog_system_log.h"
 #include "posix/tty/posix_terminal.h"
+#include "posix/user_and_terminal.h"
 
 int main(int argc, char** argv) try {
   // Before the terminal is touched: an option's answer changes nothing on it.
@@ -33,24 +37,31 @@ int main(int argc, char** argv) try {
   // Every job in the system log, and a settings file that stops the menu.
   svmenu::SyslogSystemLog systemLog;
   svmenu::JobLog log(systemLog, {svmenu::realUserName(), svmenu::terminalName(), start.login});
-  // Before anything reads the environment: at a login it is replaced.
-  if (const auto fault = svmenu::settleSettings(start.login)) {
+  const svmenu::SettingsRead file = svmenu::readSettingsFile(std::string(svmenu::settingsFilePath));
+  if (const auto* fault = std::get_if<svmenu::SettingsFault>(&file)) {
     std::fprintf(stderr, "%s\n", fault->message.c_str());
     log.settingsRefused(fault->message);
     return 1;
   }
+  // Once, from the environment the menu was started with, and before
+  // anything can change the current directory. The environment itself is
+  // left as it is: the terminal's type and the locale below are the ones
+  // the menu was started with, whatever a job gets.
+  const svmenu::SettledSettings settled =
+      svmenu::settleSettings(start.login, std::get<svmenu::FileSettings>(file), svmenu::environmentEntries());
   // $TERM's entry, read once for the check and for the terminal.
   const svmenu::TerminalDescription description = svmenu::describeTerminal();
   if (svmenu::refuseTerminalWithoutCursorMoves(description.features)) return 1;
-  // Before anything can change the current directory.
-  svmenu::anchorDriveC();
   // The process's one signal owner, shared by the terminal and the jobs. At
   // a login no shell is there to resume a stopped menu or job: the stop key
   // does nothing, for the menu and for every job.
   svmenu::ProcessSignals signals(start.login);
   svmenu::PosixTerminal terminal(signals, description);
   svmenu::Console console(terminal);
-  svmenu::PosixDosHost host(signals, start.login);
+  // At a login the account may not run what it could change.
+  svmenu::PosixDosHost host(signals, settled.settings, settled.jobEnvironment,
+                            start.login ? svmenu::loginToolFileGuard(std::string(svmenu::setupTargetName))
+                                        : svmenu::ToolFileGuard{});
   return svmenu::runProgram(console, svmenu::jobLauncher(host, log), log);
 } catch (const svmenu::FatalError& error) {
   // One the console could not report: before the terminal was set up (its

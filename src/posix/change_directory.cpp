@@ -15,8 +15,8 @@ namespace {
 
 }  // namespace
 
-void changeDirectory(std::string_view dosPath) {
-  const MappedPath mapped = mapDosPath(dosPath);
+void changeDirectory(const std::string& driveC, std::string_view dosPath) {
+  const MappedPath mapped = mapDosPath(driveC, dosPath);
   if (mapped.status == MapStatus::accessDenied) fail(ErrorMessage::pathFileAccessError);
   if (mapped.status != MapStatus::found) fail(ErrorMessage::pathNotFound);
   if (::chdir(mapped.host.c_str()) != 0) {

@@ -1,16 +1,17 @@
 #pragma once
+#include <string>
 #include <string_view>
 
 namespace svmenu {
 
-// Makes the host directory that a DOS path maps to (drive_mapping.h) the
-// process's current directory. A POSIX host has one current directory, so it
+// Makes the host directory that a DOS path maps to (drive_mapping.h, with
+// drive C at `driveC`) the process's current directory. A POSIX host has one current directory, so it
 // stands for the current directory of drive C and is where every command then
 // runs. Nothing changes it back.
 //
 // Throws FatalError "Path not found" for a missing directory, a path through a
 // non-directory or a drive that is not mapped, and "Path/File access error"
 // when the host refuses access.
-void changeDirectory(std::string_view dosPath);
+void changeDirectory(const std::string& driveC, std::string_view dosPath);
 
 }  // namespace svmenu

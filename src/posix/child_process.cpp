@@ -81,22 +81,26 @@ private:
 }  // namespace
 
 ChildProcess::Started ChildProcess::start(const std::string& program, const std::vector<std::string>& arguments,
-                                          ChildSignals signals) {
+                                          const std::vector<std::string>& environment, ChildSignals signals) {
   SpawnAttributes attributes;
   if (const int error = attributes.setCleanSignals(signals)) return {std::nullopt, error};
   FileActions actions;
   if (const int error = actions.keepOnlyStandardStreams()) return {std::nullopt, error};
 
-  std::vector<char*> argv;
-  argv.reserve(arguments.size() + 1);
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
+  const auto pointers = [](const std::vector<std::string>& strings) {
+    std::vector<char*> list;
+    list.reserve(strings.size() + 1);
+    for (const std::string& text : strings) list.push_back(const_cast<char*>(text.c_str()));
+    list.push_back(nullptr);
+    return list;
+  };
+  std::vector<char*> argv = pointers(arguments);
+  std::vector<char*> envp = pointers(environment);
 
   // posix_spawn reports a failed exec (a missing file, no permission, a bad
   // format) as its result, where fork and exec would leave it to the child.
-  // The child receives its own copy of the environment.
   pid_t id = -1;
-  const int error = ::posix_spawn(&id, program.c_str(), actions.get(), attributes.get(), argv.data(), environ);
+  const int error = ::posix_spawn(&id, program.c_str(), actions.get(), attributes.get(), argv.data(), envp.data());
   if (error != 0) return {std::nullopt, error};
   return {ChildProcess(id), 0};
 }

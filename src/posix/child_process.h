@@ -21,15 +21,15 @@ struct ChildSignals {
 class ChildProcess {
 public:
   // Starts `program` (a host path, not searched for in PATH) with `arguments`
-  // as its argument vector (the first is its own name), a copy of this
-  // process's environment and its standard input, output and error (no
-  // other descriptor of this process). The
+  // as its argument vector (the first is its own name), `environment`
+  // (NAME=VALUE entries) as its environment and this process's standard
+  // input, output and error (no other descriptor of this process). The
   // child starts with every signal at its default disposition and none
   // blocked, whatever this process has set up for itself; only SIGTSTP is
   // ignored when `signals` says so.
   struct Started;
   static Started start(const std::string& program, const std::vector<std::string>& arguments,
-                       ChildSignals signals = {});
+                       const std::vector<std::string>& environment, ChildSignals signals = {});
 
   ChildProcess(ChildProcess&& other) noexcept;
   ChildProcess& operator=(ChildProcess&&) = delete;

@@ -1,13 +1,8 @@
 #include "posix/command_interpreter.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <vector>
-
 #include "base/fatal_error.h"
 #include "posix/drive_mapping.h"
-#include "posix/environment.h"
+#include "posix/own_executable_path.h"
 
 namespace svmenu {
 
@@ -17,16 +12,6 @@ namespace {
 
 }  // namespace
 
-std::string ownExecutablePath() {
-  std::vector<char> buffer(256);
-  for (;;) {
-    const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
-    if (length < 0) return {};
-    if (static_cast<std::size_t>(length) < buffer.size()) return std::string(buffer.data(), static_cast<std::size_t>(length));
-    buffer.resize(buffer.size() * 2);
-  }
-}
-
 std::string executableDirectory() {
   std::string path = ownExecutablePath();
   const auto slash = path.rfind('/');
@@ -35,10 +20,11 @@ std::string executableDirectory() {
   return path;
 }
 
-std::string commandInterpreter() {
-  if (const auto comspec = environmentValue("COMSPEC")) {
-    if (!isDosPath(*comspec)) return *comspec;
-    MappedPath mapped = mapDosPath(*comspec);
+std::string commandInterpreter(const MenuSettings& settings) {
+  if (settings.comspec) {
+    const std::string& comspec = settings.comspec->value;
+    if (!isDosPath(comspec)) return comspec;
+    MappedPath mapped = mapDosPath(settings.driveC.value, comspec);
     if (mapped.status != MapStatus::found) cannotStart();
     return std::move(mapped.host);
   }

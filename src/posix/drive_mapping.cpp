@@ -1,6 +1,5 @@
 #include "posix/drive_mapping.h"
 
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -8,13 +7,10 @@
 #include <vector>
 
 #include "posix/directory_lookup.h"
-#include "posix/environment.h"
 
 namespace svmenu {
 
 namespace {
-
-constexpr std::string_view driveVariable = "SVMENU_DRIVE_C";
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
@@ -45,22 +41,15 @@ std::vector<std::string_view> splitComponents(std::string_view path) {
 
 }  // namespace
 
-std::string driveCRoot() {
-  const auto value = environmentValue(driveVariable);
-  if (!value || value->empty()) return "/";
-  return *value;
-}
-
-void anchorDriveC() {
-  const auto value = environmentValue(driveVariable);
-  if (!value || value->empty() || value->front() == '/') return;
+std::string anchoredDriveC(const std::string& driveC) {
+  if (driveC.empty() || driveC.front() == '/') return driveC;
   std::error_code error;
-  const std::filesystem::path absolute = std::filesystem::absolute(*value, error);
-  if (error) return;
-  ::setenv(std::string(driveVariable).c_str(), absolute.c_str(), 1);
+  const std::filesystem::path absolute = std::filesystem::absolute(driveC, error);
+  if (error) return driveC;
+  return absolute.string();
 }
 
-MappedPath mapDosPath(std::string_view dosPath) {
+MappedPath mapDosPath(const std::string& driveC, std::string_view dosPath) {
   const MappedPath nothing{MapStatus::notFound, {}};
   if (dosPath.empty() || dosPath.find('\0') != std::string_view::npos) return nothing;
 
@@ -71,7 +60,7 @@ MappedPath mapDosPath(std::string_view dosPath) {
   }
 
   const bool fromRoot = !rest.empty() && isSeparator(rest.front());
-  const std::string base = fromRoot ? driveCRoot() : std::string(".");
+  const std::string base = fromRoot ? driveC : std::string(".");
   if (fromRoot) rest.remove_prefix(1);
 
   // Only a directory may be named with a trailing separator, by "." or "..",

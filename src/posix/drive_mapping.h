@@ -1,6 +1,6 @@
 #pragma once
-// Drive C on a POSIX host: a host directory, the value of SVMENU_DRIVE_C, or
-// "/" when that is unset or empty. No other drive is mapped.
+// Drive C on a POSIX host: a host directory, as the settings give it
+// (menu_settings.h). No other drive is mapped.
 //
 // A DOS path is mapped to a host path one component at a time (see
 // dos_names.h for how a component is matched). The rules where DOS paths and
@@ -28,14 +28,11 @@
 
 namespace svmenu {
 
-// The host directory that stands for drive C.
-std::string driveCRoot();
-
-// Makes a relative SVMENU_DRIVE_C absolute in the environment, against the
-// current directory. Called once at the start, before anything changes the
+// A relative drive C directory made absolute against the current directory;
+// any other as it is. Asked once at the start, before anything changes the
 // current directory, so that drive C stays where the user meant it after the
 // tool directory has been made current (and the commands see the same).
-void anchorDriveC();
+std::string anchoredDriveC(const std::string& driveC);
 
 enum class MapStatus {
   found,         // host holds the host path
@@ -48,6 +45,7 @@ struct MappedPath {
   std::string host;
 };
 
-MappedPath mapDosPath(std::string_view dosPath);
+// The host path of a DOS path, with drive C at the host directory `driveC`.
+MappedPath mapDosPath(const std::string& driveC, std::string_view dosPath);
 
 }  // namespace svmenu

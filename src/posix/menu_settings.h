@@ -1,49 +1,43 @@
 #pragma once
-// Where the menu's three settings come from: the drive C directory
-// (SVMENU_DRIVE_C), the command interpreter (COMSPEC) and the tool's search
-// path (PATH).
+// The menu's three settings, decided once at the start
+// (posix/login/settings_order.h says in which order): the host directory of
+// drive C (SVMENU_DRIVE_C), the command interpreter (COMSPEC) and the
+// tool's search path (PATH), each with where it came from.
 //
-// At a login they are the administrator's: /etc/svmenu.conf, then the
-// defaults; the environment, which belongs to the account (sshd reads
-// ~/.pam_environment, say), is not read for them. Outside a login an
-// environment entry wins, then the file's, then the default, so an
-// administrator can set drive C once for every user.
-//
-// Once settled, the process environment says what was decided, and the code
-// that reads it (drive_mapping.h, command_interpreter.h, the svcmd of a job)
-// reads the settled values: at a login the environment is replaced by the
-// job's own (job_environment.h), outside a login the file's values fill in
-// the names the environment lacks.
+// The host takes them from here. The process environment is not changed to
+// say them: it stays as the menu was started with it, and each child gets
+// an environment built from these values (posix/login/job_environment.h).
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
-
-#include "posix/settings_file.h"
 
 namespace svmenu {
 
-inline constexpr std::string_view loginSearchPath = "/usr/bin:/bin";
+// The names under which the environment and the settings file give them,
+// and under which a job's environment says them.
+inline constexpr std::string_view driveCName = "SVMENU_DRIVE_C";
+inline constexpr std::string_view comspecName = "COMSPEC";
+inline constexpr std::string_view pathName = "PATH";
 
-struct MenuSettings {
-  bool login = false;
-  std::string driveC;                  // never empty
-  std::optional<std::string> comspec;  // none: the svcmd beside svmenu
-  std::optional<std::string> path;     // none: no PATH (outside a login only)
-  bool operator==(const MenuSettings&) const = default;
+enum class SettingOrigin {
+  environment,  // the environment the menu was started with
+  file,         // the settings file, on `line`
+  byDefault,    // neither: the menu's own
 };
 
-// The first entry of each of the three names in `environment` (NAME=VALUE
-// entries, as environ holds them) counts; SVMENU_DRIVE_C counts only when
-// it is not empty, as drive_mapping.h reads it.
-MenuSettings resolveSettings(bool login, const FileSettings& file, const std::vector<std::string>& environment);
+struct Setting {
+  std::string value;
+  SettingOrigin origin = SettingOrigin::byDefault;
+  std::size_t line = 0;  // the file's line (from 1) for a value of the file
+  bool operator==(const Setting&) const = default;
+};
 
-// This process's environment, as a list of entries.
-std::vector<std::string> currentEnvironment();
-
-// Reads /etc/svmenu.conf, resolves the settings and makes the process
-// environment say them (see above). A fault of the file is returned, and
-// nothing is changed.
-std::optional<SettingsFault> settleSettings(bool login);
+struct MenuSettings {
+  Setting driveC{"/"};             // never empty; absolute once settled
+  std::optional<Setting> comspec;  // none: the svcmd beside svmenu
+  std::optional<Setting> path;     // none: no PATH of the menu's
+  bool operator==(const MenuSettings&) const = default;
+};
 
 }  // namespace svmenu

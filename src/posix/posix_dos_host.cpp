@@ -7,14 +7,13 @@
 
 #include "posix/change_directory.h"
 #include "posix/directory_lock.h"
-#include "posix/command_interpreter.h"
-#include "posix/drive_mapping.h"
 #include "posix/run_command.h"
-#include "posix/tool_file_check.h"
 
 namespace svmenu {
 
-void PosixDosHost::changeDirectory(std::string_view dosPath) { svmenu::changeDirectory(dosPath); }
+void PosixDosHost::changeDirectory(std::string_view dosPath) {
+  svmenu::changeDirectory(settings_.driveC.value, dosPath);
+}
 
 std::string PosixDosHost::currentDirectoryPath() {
   // getcwd(nullptr, 0) allocates what the path needs, however long.
@@ -25,16 +24,12 @@ std::string PosixDosHost::currentDirectoryPath() {
 DirectoryLock PosixDosHost::lockCurrentDirectory() { return lockDirectory("."); }
 
 std::optional<std::string> PosixDosHost::changeableToolFile(std::string_view dosPath) {
-  const uid_t account = ::geteuid();
-  if (!login_ || account == 0) return std::nullopt;
-  const MappedPath tool = mapDosPath(dosPath);
-  // changeDirectory has found it already; what cannot be mapped runs nothing.
-  if (tool.status != MapStatus::found) return std::nullopt;
-  return svmenu::changeableToolFile(driveCRoot(), tool.host, commandInterpreter(), account);
+  if (!guard_) return std::nullopt;
+  return guard_(settings_, dosPath);
 }
 
 int PosixDosHost::runCommand(Console& console, std::string_view command) {
-  return svmenu::runCommand(console, signals_, command);
+  return svmenu::runCommand(console, signals_, command, settings_, jobEnvironment_);
 }
 
 }  // namespace svmenu

@@ -2,30 +2,53 @@
 // The DOS services on a POSIX host: drive C is a host directory
 // (drive_mapping.h), the command interpreter is started as a child process
 // (run_command.h), and the job lock is flock(2) on the directory
-// (directory_lock.h).
+// (directory_lock.h). Where drive C is and which interpreter runs the
+// commands are the settings decided at the start (menu_settings.h).
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
 #include "dos/dos_host.h"
+#include "posix/menu_settings.h"
 #include "posix/process_signals.h"
 
 namespace svmenu {
 
+// Where the account may not run files that it could change: given the
+// settings and the DOS path of a job's tool directory, the host path of the
+// first such file of the job, or nothing. Whoever starts the menu decides
+// whether there is one (a login's, posix/login/tool_file_check.h).
+using ToolFileGuard =
+    std::function<std::optional<std::string>(const MenuSettings& settings, std::string_view toolDirectory)>;
+
 class PosixDosHost final : public DosHost {
 public:
   // The commands run under the process's signal owner, which outlives the
-  // host. At a login the tool's files are checked before each job
-  // (tool_file_check.h); elsewhere they are not.
-  explicit PosixDosHost(ProcessSignals& signals, bool login = false) : signals_(signals), login_(login) {}
+  // host, with `jobEnvironment` as the environment every command gets.
+  // Without a guard every job's files are run as they are.
+  PosixDosHost(ProcessSignals& signals, MenuSettings settings, std::vector<std::string> jobEnvironment,
+               ToolFileGuard guard = {})
+      : signals_(signals),
+        settings_(std::move(settings)),
+        jobEnvironment_(std::move(jobEnvironment)),
+        guard_(std::move(guard)) {}
 
   void changeDirectory(std::string_view dosPath) override;
   // getcwd(3).
   std::string currentDirectoryPath() override;
   DirectoryLock lockCurrentDirectory() override;
-  // Only at a login, and never for root, who can change everything anyway.
+  // What the guard says, if there is one.
   std::optional<std::string> changeableToolFile(std::string_view dosPath) override;
   int runCommand(Console& console, std::string_view command) override;
 
 private:
   ProcessSignals& signals_;
-  bool login_;
+  MenuSettings settings_;
+  std::vector<std::string> jobEnvironment_;
+  ToolFileGuard guard_;
 };
 
 }  // namespace svmenu

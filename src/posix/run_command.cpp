@@ -26,9 +26,10 @@ int exitStatusOf(int waitStatus) {
 // The interpreter as a child process, under the process's signal owner.
 class PosixInterpreterRun final : public InterpreterRun {
 public:
-  explicit PosixInterpreterRun(ProcessSignals& signals) : signals_(signals) {}
+  PosixInterpreterRun(ProcessSignals& signals, const MenuSettings& settings, const std::vector<std::string>& environment)
+      : signals_(signals), settings_(settings), environment_(environment) {}
 
-  void findInterpreter() override { interpreter_ = commandInterpreter(); }
+  void findInterpreter() override { interpreter_ = commandInterpreter(settings_); }
 
   std::optional<int> terminationStatus() override {
     if (const int signal = signals_.terminationSignal()) return 128 + signal;
@@ -43,7 +44,7 @@ public:
   std::optional<StartFailure> start(std::string_view command) override {
     const std::vector<std::string> arguments{interpreter_, "/C", std::string(command)};
     ChildProcess::Started started =
-        ChildProcess::start(interpreter_, arguments, {.stopsIgnored = signals_.stopsIgnored()});
+        ChildProcess::start(interpreter_, arguments, environment_, {.stopsIgnored = signals_.stopsIgnored()});
     if (!started.child) return startFailureOf(started.error);
     child_.emplace(std::move(*started.child));
     return std::nullopt;
@@ -53,14 +54,17 @@ public:
 
 private:
   ProcessSignals& signals_;
+  const MenuSettings& settings_;
+  const std::vector<std::string>& environment_;
   std::string interpreter_;
   std::optional<ChildProcess> child_;
 };
 
 }  // namespace
 
-int runCommand(Console& console, ProcessSignals& signals, std::string_view command) {
-  PosixInterpreterRun run(signals);
+int runCommand(Console& console, ProcessSignals& signals, std::string_view command, const MenuSettings& settings,
+               const std::vector<std::string>& environment) {
+  PosixInterpreterRun run(signals, settings, environment);
   return runInterpreter(console, run, command);
 }
 

@@ -22,6 +22,7 @@
 #include "support/logging_interpreter.h"
 #include "support/recording_system_log.h"
 #include "support/scripted_terminal.h"
+#include "support/settled_host.h"
 
 namespace svmenu {
 namespace {
@@ -163,7 +164,7 @@ ChoiceRun runChoice(const fs::path& log, std::int16_t choice,
   MomentTerminal terminal(scripted);
   Console console(terminal);
   ProcessSignals signals;
-  PosixDosHost host(signals);
+  PosixDosHost host = testing::hostFromEnvironment(signals);
   NoSystemLog none;
   JobLog jobLog(systemLog != nullptr ? *systemLog : none, {"operator", "/dev/pts/3", false});
   MenuCycle cycle(console, jobLauncher(host, jobLog));
@@ -462,7 +463,8 @@ TEST_F(LaunchJobTest, EachWayAJobEndsOrIsRefusedGoesToTheJobLog) {
 // files (as at a login whose tool directory is not the administrator's).
 class ChangeableFilesHost final : public DosHost {
 public:
-  ChangeableFilesHost(ProcessSignals& signals, std::string file) : host_(signals), file_(std::move(file)) {}
+  ChangeableFilesHost(ProcessSignals& signals, std::string file)
+      : host_(testing::hostFromEnvironment(signals)), file_(std::move(file)) {}
   void changeDirectory(std::string_view dosPath) override { host_.changeDirectory(dosPath); }
   std::string currentDirectoryPath() override { return host_.currentDirectoryPath(); }
   DirectoryLock lockCurrentDirectory() override { return host_.lockCurrentDirectory(); }
@@ -547,7 +549,7 @@ TEST_F(LaunchJobTest, ATerminationAtAnyStageOfAJobStartsNothingFurther) {
       MomentTerminal moments(scripted);
       Terminal& terminal = stage == Stage::between ? static_cast<Terminal&>(between) : moments;
       Console console(terminal);
-      PosixDosHost host(signals);
+      PosixDosHost host = testing::hostFromEnvironment(signals);
       EXPECT_EQ(runProgram(console, jobLauncher(host)), 128 + signal);
       std::vector<std::string> ended;
       for (const std::string& line : testing::readLines(log()))
@@ -587,7 +589,7 @@ TEST_F(LaunchJobTest, AJobCutShortByATerminationStillLogsItsEnd) {
     ScriptedTerminal scripted({"1"});
     SignalAfterFirstCommand between(scripted, SIGTERM, signals);
     Console console(c.between ? static_cast<Terminal&>(between) : scripted);
-    PosixDosHost host(signals);
+    PosixDosHost host = testing::hostFromEnvironment(signals);
     RecordingSystemLog recorded;
     JobLog jobLog(recorded, {"operator", "/dev/pts/3", true});
     EXPECT_EQ(runProgram(console, jobLauncher(host, jobLog), jobLog), 128 + SIGTERM);
@@ -610,7 +612,7 @@ ProgramRun runProgramWithKey(const std::string& key, SystemLog* systemLog = null
   ScriptedTerminal terminal({key}, false);
   Console console(terminal);
   ProcessSignals signals;
-  PosixDosHost host(signals);
+  PosixDosHost host = testing::hostFromEnvironment(signals);
   NoSystemLog none;
   JobLog jobLog(systemLog != nullptr ? *systemLog : none, {"operator", "/dev/pts/3", false});
   const int status = runProgram(console, jobLauncher(host, jobLog), jobLog);

@@ -7,6 +7,8 @@
 // The tests that write /etc/svmenu.conf or add an account do it in a private
 // mount namespace (private_etc.h) and need root; elsewhere they skip.
 #include <grp.h>
+#include <langinfo.h>
+#include <locale.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,9 +27,11 @@
 #include <variant>
 #include <vector>
 
+#include "posix/login/job_environment.h"
 #include "support/host_fixture.h"
 #include "support/private_etc.h"
 #include "support/pty_session.h"
+#include "support/screen_fixtures.h"
 #include "svcmd/child_process.h"
 
 namespace svmenu {
@@ -171,6 +175,40 @@ TEST(LoginInTerminal, TheFilesSettingsAndAFreshEnvironmentReachTheJob) {
       {"TZ", "Europe/Paris"},
   };
   EXPECT_EQ(environmentIn(layout.log / "env"), expected);
+  session->send("5");
+  EXPECT_EQ(session->waitForExit(patience), 0) << session->screenText();
+}
+
+// The menu's own locale is the one it was started with, whatever a job's
+// environment leaves out: a UTF-8 locale named with ".." in it (C library
+// takes it without its unknown modifier) is no locale name to a job, and
+// still gives the menu its UTF-8 glyphs.
+TEST(LoginInTerminal, TheMenusOwnLocaleIsTheOneItWasStartedWith) {
+  NEED_PRIVATE_ETC(etc);
+  const std::string locale = "C.UTF-8@x..y";
+  ASSERT_FALSE(namesLocaleOrZone(locale));
+  const locale_t loaded = ::newlocale(LC_CTYPE_MASK, locale.c_str(), static_cast<locale_t>(nullptr));
+  ASSERT_NE(loaded, static_cast<locale_t>(nullptr));
+  const std::string codeset = ::nl_langinfo_l(CODESET, loaded);
+  ::freelocale(loaded);
+  ASSERT_EQ(codeset, "UTF-8");
+
+  Layout layout;
+  etc.write("svmenu.conf", layout.settings());
+  auto session =
+      startLogin(layout, {.environment = {{"LANG", locale}, {"LC_ALL", locale}, {"LC_CTYPE", std::nullopt}}});
+  ASSERT_TRUE(session->waitForText(22, prompt, patience)) << session->screenText();
+  ASSERT_TRUE(session->waitUntilQuiet(150ms));
+  EXPECT_EQ(session->differences(testing::menuAtThePrompt(testing::unmarkedGlyphs, testing::unmarkedColours)), "")
+      << session->screenText();
+  // The job's environment has neither.
+  session->send("1");
+  ASSERT_TRUE(session->waitUntil([](const testing::EmulatedTerminal& s) { return s.bells() >= 2; }, patience))
+      << session->screenText();
+  const auto seen = environmentIn(layout.log / "env");
+  EXPECT_FALSE(seen.contains("LANG"));
+  EXPECT_FALSE(seen.contains("LC_ALL"));
+  ASSERT_TRUE(session->waitForText(22, prompt, patience)) << session->screenText();
   session->send("5");
   EXPECT_EQ(session->waitForExit(patience), 0) << session->screenText();
 }

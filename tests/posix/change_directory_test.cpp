@@ -8,6 +8,7 @@
 #include "support/fatal_expectation.h"
 #include "support/host_fixture.h"
 #include "support/logging_interpreter.h"
+#include "support/settled_host.h"
 
 namespace svmenu {
 namespace {
@@ -17,6 +18,9 @@ using testing::EnvironmentGuard;
 using testing::failsWith;
 using testing::TempDirectory;
 using testing::WorkingDirectoryGuard;
+
+// changeDirectory on drive C as the environment sets it now.
+void changeFromEnvironment(std::string_view dosPath) { changeDirectory(testing::settledDriveC(), dosPath); }
 
 class ChangeDirectoryTest : public ::testing::Test {
 protected:
@@ -32,9 +36,9 @@ protected:
 };
 
 TEST_F(ChangeDirectoryTest, MakesTheMappedDirectoryCurrent) {
-  changeDirectory("C:\\SAVANTOR");
+  changeFromEnvironment("C:\\SAVANTOR");
   EXPECT_TRUE(fs::equivalent(fs::current_path(), drive_ / "savantor"));
-  changeDirectory("C:\\");
+  changeFromEnvironment("C:\\");
   EXPECT_TRUE(fs::equivalent(fs::current_path(), drive_));
 }
 
@@ -42,7 +46,7 @@ TEST_F(ChangeDirectoryTest, ReportsPathNotFound) {
   for (const char* path : {"C:\\MISSING", "C:\\PLAIN.TXT", "C:\\PLAIN.TXT\\X", "D:\\SAVANTOR", "C:\\.."}) {
     SCOPED_TRACE(path);
     const fs::path before = fs::current_path();
-    EXPECT_TRUE(failsWith([&] { changeDirectory(path); }, ErrorMessage::pathNotFound, Place::changeDirectory));
+    EXPECT_TRUE(failsWith([&] { changeFromEnvironment(path); }, ErrorMessage::pathNotFound, Place::changeDirectory));
     EXPECT_EQ(fs::current_path(), before);
   }
 }
@@ -58,7 +62,7 @@ TEST_F(ChangeDirectoryTest, ReportsAccessRefused) {
   fs::permissions(drive_ / "sealed", fs::perms::none);
   const auto messageFor = [](const char* path) {
     try {
-      changeDirectory(path);
+      changeFromEnvironment(path);
       return 1;
     } catch (const FatalError& error) {
       if (error.place() != Place::changeDirectory) return 2;

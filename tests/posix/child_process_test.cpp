@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include "posix/environment.h"
 #include "support/host_fixture.h"
 
 namespace svmenu {
@@ -17,13 +18,13 @@ using testing::TempDirectory;
 TEST(ChildProcess, WaitGivesTheStatusAndAChildIsAlwaysWaitedFor) {
   pid_t id = -1;
   {
-    auto started = ChildProcess::start("/bin/sh", {"sh", "-c", "exit 7"});
+    auto started = ChildProcess::start("/bin/sh", {"sh", "-c", "exit 7"}, environmentEntries());
     ASSERT_TRUE(started.child);
     EXPECT_EQ(WEXITSTATUS(started.child->wait()), 7);
     EXPECT_EQ(WEXITSTATUS(started.child->wait()), 7);
   }
   {
-    auto started = ChildProcess::start("/bin/sh", {"sh", "-c", "exit 3"});
+    auto started = ChildProcess::start("/bin/sh", {"sh", "-c", "exit 3"}, environmentEntries());
     ASSERT_TRUE(started.child);
     id = started.child->id();
     ChildProcess moved = std::move(*started.child);
@@ -44,7 +45,7 @@ TEST(ChildProcess, AFailedStartIsReportedWithItsError) {
   };
   for (const auto& [program, error] : cases) {
     SCOPED_TRACE(program);
-    const auto started = ChildProcess::start(program, {program});
+    const auto started = ChildProcess::start(program, {program}, environmentEntries());
     EXPECT_FALSE(started.child);
     EXPECT_EQ(started.error, error);
   }
@@ -55,7 +56,8 @@ TEST(ChildProcess, TheChildHasOnlyTheStandardStreams) {
   const int open = ::open(temp.path().c_str(), O_RDONLY | O_DIRECTORY);  // no close-on-exec
   ASSERT_GE(open, 0);
   ASSERT_EQ(::dup2(open, 57), 57);
-  auto started = ChildProcess::start("/bin/sh", {"sh", "-c", "[ -e /proc/$$/fd/57 ] && exit 1; [ -e /proc/$$/fd/2 ]"});
+  auto started = ChildProcess::start("/bin/sh", {"sh", "-c", "[ -e /proc/$$/fd/57 ] && exit 1; [ -e /proc/$$/fd/2 ]"},
+                                     environmentEntries());
   ASSERT_TRUE(started.child);
   const int status = started.child->wait();
   ::close(57);

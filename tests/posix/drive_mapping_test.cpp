@@ -9,17 +9,22 @@
 #include "posix/environment.h"
 #include "support/host_fixture.h"
 #include "support/logging_interpreter.h"
+#include "support/settled_host.h"
 
 namespace svmenu {
 namespace {
 
 using testing::EnvironmentGuard;
 using testing::EnvironmentList;
+using testing::settledDriveC;
 using testing::TempDirectory;
 using testing::WorkingDirectoryGuard;
 using testing::writeFile;
 
 namespace fs = std::filesystem;
+
+// A DOS path on drive C as the environment sets it now.
+MappedPath mapFromEnvironment(std::string_view dosPath) { return mapDosPath(settledDriveC(), dosPath); }
 
 // drive/
 //   SAVANTOR/          Sub/  FILE.TXT
@@ -62,7 +67,7 @@ template <std::size_t N>
 void expectMappings(const MappingCase (&cases)[N], const fs::path& drive, Compare compare) {
   for (const MappingCase& c : cases) {
     SCOPED_TRACE(c.dosPath);
-    const MappedPath mapped = mapDosPath(c.dosPath);
+    const MappedPath mapped = mapFromEnvironment(c.dosPath);
     if (c.host == nullptr) {
       EXPECT_EQ(mapped.status, MapStatus::notFound);
     } else {
@@ -118,7 +123,7 @@ TEST_F(DriveFixture, MapsAbsolutePathsComponentByComponent) {
 
 TEST_F(DriveFixture, NulInsideAPathNamesNothing) {
   using namespace std::string_view_literals;
-  EXPECT_EQ(mapDosPath("C:\\SAVANTOR\0X"sv).status, MapStatus::notFound);
+  EXPECT_EQ(mapFromEnvironment("C:\\SAVANTOR\0X"sv).status, MapStatus::notFound);
 }
 
 TEST_F(DriveFixture, RelativePathsStartFromTheCurrentDirectory) {
@@ -140,8 +145,8 @@ TEST_F(DriveFixture, RelativePathsStartFromTheCurrentDirectory) {
 
 TEST_F(DriveFixture, AMissingDriveDirectoryNamesNothing) {
   EnvironmentGuard missing("SVMENU_DRIVE_C", (temp_.path() / "no-such-drive").string());
-  EXPECT_EQ(mapDosPath("C:\\").status, MapStatus::notFound);
-  EXPECT_EQ(mapDosPath("C:\\SAVANTOR").status, MapStatus::notFound);
+  EXPECT_EQ(mapFromEnvironment("C:\\").status, MapStatus::notFound);
+  EXPECT_EQ(mapFromEnvironment("C:\\SAVANTOR").status, MapStatus::notFound);
 }
 
 TEST_F(DriveFixture, LockedDirectoriesAreAccessDenied) {
@@ -155,11 +160,11 @@ TEST_F(DriveFixture, LockedDirectoriesAreAccessDenied) {
   fs::permissions(drive_ / "Hidden", fs::perms::owner_exec | fs::perms::others_exec);
   const int failed = testing::runUnprivileged([] {
     int failures = 0;
-    if (mapDosPath("C:\\Locked\\Inner").status != MapStatus::accessDenied) failures |= 1;
-    if (mapDosPath("C:\\LOCKED\\INNER").status != MapStatus::accessDenied) failures |= 2;
-    if (mapDosPath("C:\\HIDDEN\\Inner").status != MapStatus::found) failures |= 4;
-    if (mapDosPath("C:\\Hidden\\INNER").status != MapStatus::accessDenied) failures |= 8;
-    if (mapDosPath("C:\\Locked").status != MapStatus::found) failures |= 16;  // the entry itself is there
+    if (mapFromEnvironment("C:\\Locked\\Inner").status != MapStatus::accessDenied) failures |= 1;
+    if (mapFromEnvironment("C:\\LOCKED\\INNER").status != MapStatus::accessDenied) failures |= 2;
+    if (mapFromEnvironment("C:\\HIDDEN\\Inner").status != MapStatus::found) failures |= 4;
+    if (mapFromEnvironment("C:\\Hidden\\INNER").status != MapStatus::accessDenied) failures |= 8;
+    if (mapFromEnvironment("C:\\Locked").status != MapStatus::found) failures |= 16;  // the entry itself is there
     return failures;
   });
   EXPECT_EQ(failed, 0);
@@ -169,8 +174,8 @@ TEST_F(DriveFixture, LockedDirectoriesAreAccessDenied) {
 TEST(DriveCRoot, IsTheRootWhenTheVariableIsUnsetOrEmpty) {
   for (const std::optional<std::string>& value : {std::optional<std::string>{}, std::optional<std::string>{""}}) {
     EnvironmentGuard driveC("SVMENU_DRIVE_C", value);
-    EXPECT_EQ(driveCRoot(), "/");
-    const MappedPath root = mapDosPath("C:\\");
+    EXPECT_EQ(settledDriveC(), "/");
+    const MappedPath root = mapFromEnvironment("C:\\");
     ASSERT_EQ(root.status, MapStatus::found);
     EXPECT_EQ(root.host, "/");
 
@@ -181,7 +186,7 @@ TEST(DriveCRoot, IsTheRootWhenTheVariableIsUnsetOrEmpty) {
     for (const char c : canonical.string()) {
       dosPath += c == '/' ? '\\' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
-    const MappedPath mapped = mapDosPath(dosPath);
+    const MappedPath mapped = mapFromEnvironment(dosPath);
     ASSERT_EQ(mapped.status, MapStatus::found) << dosPath;
     EXPECT_TRUE(fs::equivalent(mapped.host, canonical));
   }
@@ -193,11 +198,12 @@ TEST(DriveCRoot, ARelativeDriveIsAnchoredAtTheStartingDirectory) {
   WorkingDirectoryGuard cwd;
   fs::current_path(temp.path());
   EnvironmentGuard driveC("SVMENU_DRIVE_C", "drive");
-  anchorDriveC();
-  EXPECT_TRUE(fs::path(driveCRoot()).is_absolute());
+  // Settled once, at the start.
+  const std::string root = settledDriveC();
+  EXPECT_TRUE(fs::path(root).is_absolute());
   // After the tool directory has become current, drive C is where it was.
   fs::current_path(temp.path() / "drive" / "SAVANTOR");
-  const MappedPath mapped = mapDosPath("C:\\SAVANTOR");
+  const MappedPath mapped = mapDosPath(root, "C:\\SAVANTOR");
   ASSERT_EQ(mapped.status, MapStatus::found);
   EXPECT_TRUE(fs::equivalent(mapped.host, temp.path() / "drive" / "SAVANTOR"));
 }

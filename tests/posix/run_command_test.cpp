@@ -20,6 +20,7 @@
 #include "support/host_fixture.h"
 #include "support/logging_interpreter.h"
 #include "support/scripted_terminal.h"
+#include "support/settled_host.h"
 
 namespace svmenu {
 namespace {
@@ -29,6 +30,7 @@ using testing::EnvironmentGuard;
 using testing::EnvironmentList;
 using testing::InterpreterCall;
 using testing::readInterpreterLog;
+using testing::runFromEnvironment;
 using testing::ScriptedTerminal;
 using testing::signalBit;
 using testing::TempDirectory;
@@ -37,11 +39,6 @@ using testing::writeLoggingInterpreter;
 
 // Runs the command as the program would, with the process's signals owned
 // for the run: no terminal here owns them.
-int runWithOwnSignals(Console& console, std::string_view command) {
-  ProcessSignals signals;
-  return runCommand(console, signals, command);
-}
-
 class RunCommandTest : public ::testing::Test {
 protected:
   RunCommandTest() : console_(terminal_) {
@@ -65,9 +62,9 @@ protected:
     return kept;
   }
 
-  // Expects runCommand to fail with the message at the place.
+  // Expects the command to fail with the message at the place.
   void expectFailure(std::string_view command, ErrorMessage message, Place place) {
-    EXPECT_TRUE(testing::failsWith([&] { runWithOwnSignals(console_, command); }, message, place)) << command;
+    EXPECT_TRUE(testing::failsWith([&] { runFromEnvironment(console_, command); }, message, place)) << command;
   }
 
   TempDirectory temp_;
@@ -79,7 +76,7 @@ protected:
 
 TEST_F(RunCommandTest, RunsTheInterpreterWithSlashCAndTheLineUnchanged) {
   fs::current_path(tools());
-  runWithOwnSignals(console_, "COPY  INCR.SV STARTUP.SV ; $(x) * \"q\"");
+  runFromEnvironment(console_, "COPY  INCR.SV STARTUP.SV ; $(x) * \"q\"");
   const auto made = calls();
   ASSERT_EQ(made.size(), 1u);
   EXPECT_EQ(made[0].cwd, fs::canonical(tools()).string());
@@ -88,7 +85,7 @@ TEST_F(RunCommandTest, RunsTheInterpreterWithSlashCAndTheLineUnchanged) {
 }
 
 TEST_F(RunCommandTest, TheCommandTailHoldsAtMost124Characters) {
-  runWithOwnSignals(console_, std::string(124, 'A'));
+  runFromEnvironment(console_, std::string(124, 'A'));
   ASSERT_EQ(calls().size(), 1u);
   EXPECT_EQ(calls()[0].arguments.at(1), std::string(124, 'A'));
 
@@ -120,7 +117,7 @@ TEST_F(RunCommandTest, TheCursorIsWhereTheCommandLeftIt) {
     console.locate(2, 1);
     console.write("mark");
     console.locate(12, 1);
-    runWithOwnSignals(console, "COPY FULL.SV STARTUP.SV");
+    runFromEnvironment(console, "COPY FULL.SV STARTUP.SV");
     // Asked for when an operation needs it.
     EXPECT_EQ(console.cursorColumn(), c.cursor.column);
     EXPECT_EQ(console.screen().cursor(), c.cursor);
@@ -140,7 +137,7 @@ TEST_F(RunCommandTest, WhereTheCommandLeftTheCursorIsAskedOnlyWhenNeeded) {
   const Case cases[] = {
       {"clear", [](Console& console) { console.clearScreen(); console.write("x"); console.waitKey(); }, 0},
       {"colours, then clear", [](Console& console) { console.setColors(7, 1); console.clearScreen(); }, 0},
-      {"another command", [](Console& console) { runWithOwnSignals(console, "BACKUP"); console.clearScreen(); }, 1},
+      {"another command", [](Console& console) { runFromEnvironment(console, "BACKUP"); console.clearScreen(); }, 1},
       {"write", [](Console& console) { console.write("x"); console.write("y"); }, 1},
       {"locate", [](Console& console) { console.locate(3, 3); }, 1},
       {"key", [](Console& console) { console.waitKey(); }, 1},
@@ -151,7 +148,7 @@ TEST_F(RunCommandTest, WhereTheCommandLeftTheCursorIsAskedOnlyWhenNeeded) {
     ScriptedTerminal terminal({"k"});
     terminal.childLeavesCursorAt(Position{20, 5});
     Console console(terminal);
-    runWithOwnSignals(console, "COPY FULL.SV STARTUP.SV");
+    runFromEnvironment(console, "COPY FULL.SV STARTUP.SV");
     c.after(console);
     const auto& events = terminal.events();
     EXPECT_EQ(std::count(events.begin(), events.end(), "cursorPosition"), c.questions);
@@ -162,7 +159,7 @@ TEST_F(RunCommandTest, TheExitStatusIsIgnored) {
   for (const char* ending : {"exit 1", "exit 255", "kill -KILL $$"}) {
     SCOPED_TRACE(ending);
     interpreterDoes(ending);
-    runWithOwnSignals(console_, "BACKUP");
+    runFromEnvironment(console_, "BACKUP");
   }
   EXPECT_EQ(calls().size(), 3u);
 }
@@ -187,11 +184,11 @@ TEST_F(RunCommandTest, ADosComspecIsMappedOnDriveC) {
   EnvironmentGuard drive("SVMENU_DRIVE_C", temp_.path().string());
   {
     EnvironmentGuard value("COMSPEC", "C:\\TOOLS\\LOGCMD");
-    runWithOwnSignals(console_, "DIR");
+    runFromEnvironment(console_, "DIR");
   }
   {
     EnvironmentGuard value("COMSPEC", "\\tools\\logcmd");
-    runWithOwnSignals(console_, "DIR");
+    runFromEnvironment(console_, "DIR");
   }
   EXPECT_EQ(calls().size(), 2u);
   for (const char* dos : {"C:\\TOOLS\\MISSING", "D:\\TOOLS\\LOGCMD", "C:\\TOOLS"}) {
@@ -207,7 +204,7 @@ TEST_F(RunCommandTest, TheFirstComspecEntryCountsAndTheChildGetsTheEnvironment) 
   const std::string missing = "COMSPEC=" + (tools() / "missing").string();
   {
     EnvironmentList list({"comspec=" + (tools() / "missing").string(), good, missing, "SVMENU_PROBE=seen"});
-    runWithOwnSignals(console_, "DIR");
+    runFromEnvironment(console_, "DIR");
   }
   ASSERT_EQ(calls().size(), 1u);
   EXPECT_EQ(calls()[0].probe, "seen");
@@ -230,7 +227,7 @@ TEST_F(RunCommandTest, TheChildStartsWithDefaultSignalsWhileTheMenuIgnoresInterr
   sigset_t maskBefore;
   ::sigprocmask(SIG_SETMASK, nullptr, &maskBefore);
 
-  runWithOwnSignals(console_, "BACKUP");
+  runFromEnvironment(console_, "BACKUP");
 
   const auto made = calls();
   ASSERT_EQ(made.size(), 1u);
@@ -269,7 +266,7 @@ TEST_F(RunCommandTest, AnInterruptedWaitGoesOnUntilTheChildHasEnded) {
   ::sigaction(SIGUSR1, &action, &old);
   interruptions = 0;
   interpreterDoes("kill -USR1 $PPID; sleep 0.2; echo ended >> '" + log().string() + "'");
-  runWithOwnSignals(console_, "BACKUP");
+  runFromEnvironment(console_, "BACKUP");
   ::sigaction(SIGUSR1, &old, nullptr);
   EXPECT_GE(interruptions, 1);
   const auto lines = testing::readLines(log());
@@ -290,7 +287,7 @@ TEST_F(RunCommandTest, ATerminatingSignalDuringTheCommandEndsTheProgramAfterIt) 
     interpreterDoes("kill -" + std::to_string(signal) + " $PPID; sleep 0.2; echo ended >> '" + log().string() +
                     "'");
     try {
-      runWithOwnSignals(console_, "BACKUP");
+      runFromEnvironment(console_, "BACKUP");
       ADD_FAILURE() << "the program went on";
     } catch (const ProgramEnd& end) {
       EXPECT_EQ(end.status, 128 + signal);
@@ -308,7 +305,7 @@ TEST_F(RunCommandTest, ATerminatingSignalAlreadyPendingStartsNothing) {
   testing::SignalMaskGuard blocked({SIGTERM});
   ::raise(SIGTERM);
   try {
-    runWithOwnSignals(console_, "BACKUP");
+    runFromEnvironment(console_, "BACKUP");
     ADD_FAILURE() << "the program went on";
   } catch (const ProgramEnd& end) {
     EXPECT_EQ(end.status, 128 + SIGTERM);
@@ -338,7 +335,7 @@ TEST_F(RunCommandTest, AStopOfTheJobStopsTheMenuToo) {
     sigaddset(&block, SIGTSTP);
     ::sigprocmask(SIG_BLOCK, &block, nullptr);
     try {
-      runWithOwnSignals(console_, "BACKUP");
+      runFromEnvironment(console_, "BACKUP");
     } catch (...) {
       ::_exit(2);
     }
@@ -373,7 +370,7 @@ TEST_F(RunCommandTest, NoProcessesLeftIsOutOfMemory) {
     const rlimit none{0, 0};
     if (::setrlimit(RLIMIT_NPROC, &none) != 0) return 10;
     try {
-      runWithOwnSignals(console_, "BACKUP");
+      runFromEnvironment(console_, "BACKUP");
       return 1;
     } catch (const FatalError& error) {
       if (error.place() != Place::startInterpreter) return 2;

@@ -1,4 +1,4 @@
-#include "posix/session_facts.h"
+#include "posix/user_and_terminal.h"
 
 #include <unistd.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "posix/job_environment.h"
+#include "posix/account_entry.h"
 
 namespace svmenu {
 

@@ -17,14 +17,17 @@
 #include <string_view>
 #include <variant>
 
+#include "posix/menu_settings.h"
+
 namespace svmenu {
 
 inline constexpr std::string_view settingsFilePath = "/etc/svmenu.conf";
 
+// Each with the line it was read from (origin file).
 struct FileSettings {
-  std::optional<std::string> driveC;   // SVMENU_DRIVE_C
-  std::optional<std::string> comspec;  // COMSPEC
-  std::optional<std::string> path;     // PATH
+  std::optional<Setting> driveC;   // SVMENU_DRIVE_C
+  std::optional<Setting> comspec;  // COMSPEC
+  std::optional<Setting> path;     // PATH
   bool operator==(const FileSettings&) const = default;
 };
 

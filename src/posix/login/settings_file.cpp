@@ -1,4 +1,4 @@
-#include "posix/settings_file.h"
+#include "posix/login/settings_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -47,15 +47,15 @@ SettingsRead parseSettings(std::string_view text, std::string_view fileName) {
     }
     const std::string_view name = line.substr(0, equals);
     const std::string_view value = line.substr(equals + 1);
-    std::optional<std::string>* slot = nullptr;
-    if (name == "SVMENU_DRIVE_C") slot = &settings.driveC;
-    if (name == "COMSPEC") slot = &settings.comspec;
-    if (name == "PATH") slot = &settings.path;
+    std::optional<Setting>* slot = nullptr;
+    if (name == driveCName) slot = &settings.driveC;
+    if (name == comspecName) slot = &settings.comspec;
+    if (name == pathName) slot = &settings.path;
     if (slot == nullptr) return lineFault(fileName, number, "unknown name '" + std::string(name) + "'");
     if (value.empty()) {
       slot->reset();
     } else {
-      *slot = std::string(value);
+      *slot = Setting{std::string(value), SettingOrigin::file, number};
     }
   }
   return settings;

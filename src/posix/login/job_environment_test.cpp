@@ -1,4 +1,4 @@
-#include "posix/job_environment.h"
+#include "posix/login/job_environment.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@ namespace svmenu {
 namespace {
 
 TEST(JobEnvironment, OnlyTheAccountsTheSettingsTheTerminalAndLocales) {
-  const MenuSettings settings{true, "/srv/dos/c", {}, "/usr/bin:/bin"};
+  const MenuSettings settings{{"/srv/dos/c"}, {}, Setting{"/usr/bin:/bin"}};
   const AccountEntry account{"operator", "/home/operator", "/usr/bin/svmenu"};
   const std::vector<std::string> environment{
       "HOME=/tmp/elsewhere", "LD_PRELOAD=/tmp/x.so", "LD_LIBRARY_PATH=/tmp", "TERMINFO=/tmp/terminfo",
@@ -20,7 +20,7 @@ TEST(JobEnvironment, OnlyTheAccountsTheSettingsTheTerminalAndLocales) {
                 "PATH=/usr/bin:/bin", "COMSPEC=/usr/bin/svcmd", "SVMENU_DRIVE_C=/srv/dos/c",
                 "TERM=xterm-256color", "LANG=de_DE.UTF-8", "LC_MESSAGES=C", "TZ=Europe/Berlin"}));
   // The file's interpreter as it stands, and no passwd entry: no HOME and the like.
-  const MenuSettings named{true, "/", "C:\\BIN\\CMD", "/usr/bin:/bin"};
+  const MenuSettings named{{"/"}, Setting{"C:\\BIN\\CMD"}, Setting{"/usr/bin:/bin"}};
   EXPECT_EQ(jobEnvironment(named, std::nullopt, "/usr/bin/svcmd", {}),
             (std::vector<std::string>{"PATH=/usr/bin:/bin", "COMSPEC=C:\\BIN\\CMD", "SVMENU_DRIVE_C=/"}));
 }

@@ -1,4 +1,4 @@
-#include "posix/login.h"
+#include "posix/login/start_kind.h"
 
 #include <gtest/gtest.h>
 

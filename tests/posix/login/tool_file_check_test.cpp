@@ -1,7 +1,7 @@
 // Which file of a job the account can change, asked with the account's own
 // rights: the check runs in a child process that has become an unprivileged
 // user (root only).
-#include "posix/tool_file_check.h"
+#include "posix/login/tool_file_check.h"
 
 #include <grp.h>
 #include <sys/stat.h>
@@ -29,7 +29,7 @@ std::string askAsAccount(const fs::path& drive, const fs::path& tool, const fs::
   if (pid == 0) {
     ::close(pipeFds[0]);
     if (::setgroups(0, nullptr) != 0 || ::setgid(account) != 0 || ::setuid(account) != 0) ::_exit(2);
-    const auto found = changeableToolFile(drive.string(), tool.string(), interpreter.string(), account);
+    const auto found = changeableToolFile(drive.string(), tool.string(), interpreter.string(), account, "STARTUP.SV");
     const std::string answer = found.value_or("");
     [[maybe_unused]] const ssize_t n = ::write(pipeFds[1], answer.data(), answer.size());
     ::_exit(0);

@@ -7,8 +7,8 @@
 // Looked at with the account's own rights (faccessat with AT_EACCESS, and
 // lstat for symbolic links), before the setup copy of every job:
 //  - the tool directory, and each directory above it up to drive C's own;
-//  - every entry of the tool directory but STARTUP.SV (the entry COPY would
-//    write, which the account must be able to write);
+//  - every entry of the tool directory but the setup file (STARTUP.SV, the
+//    entry the setup copy writes, which the account must be able to write);
 //  - the interpreter, and the directory that holds it.
 // A path the account may write, or one that it owns (a symbolic link it may
 // point elsewhere, a file or directory whose mode it may change), is
@@ -18,6 +18,9 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+
+#include "posix/posix_dos_host.h"
 
 namespace svmenu {
 
@@ -26,8 +29,13 @@ bool accountCanChange(const std::string& path, uid_t uid);
 
 // The host path of the first changeable file, in the order above, or
 // nothing when the account can change none of them. The tool directory's
-// path lies in drive C's (as drive_mapping.h maps it).
+// path lies in drive C's (as drive_mapping.h maps it); `setupFile` is
+// matched in it as a DOS name.
 std::optional<std::string> changeableToolFile(const std::string& driveCRoot, const std::string& toolDirectory,
-                                              const std::string& interpreter, uid_t uid);
+                                              const std::string& interpreter, uid_t uid, std::string_view setupFile);
+
+// The guard of a login's host: the check above for the account's effective
+// uid before each job, and none for root, who can change everything anyway.
+ToolFileGuard loginToolFileGuard(std::string setupFile);
 
 }  // namespace svmenu

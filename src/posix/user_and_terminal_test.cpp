@@ -1,4 +1,4 @@
-#include "posix/session_facts.h"
+#include "posix/user_and_terminal.h"
 
 #include <gtest/gtest.h>
 #include <pwd.h>

@@ -1,16 +1,17 @@
-#include "posix/tool_file_check.h"
+#include "posix/login/tool_file_check.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <memory>
 #include <vector>
 
+#include "posix/command_interpreter.h"
+#include "posix/directory_handle.h"
 #include "posix/directory_lookup.h"
+#include "posix/drive_mapping.h"
 
 namespace svmenu {
 
@@ -25,15 +26,11 @@ fs::path plain(const std::string& path) {
   return normal;
 }
 
-struct DirectoryCloser {
-  void operator()(DIR* directory) const { ::closedir(directory); }
-};
-
 // Every entry of the directory but "." and ".."; nothing when it cannot be
 // read (then the job cannot run from it either).
 std::vector<std::string> entriesOf(const std::string& directory) {
   std::vector<std::string> names;
-  const std::unique_ptr<DIR, DirectoryCloser> listing(::opendir(directory.c_str()));
+  const DirectoryHandle listing(::opendir(directory.c_str()));
   if (!listing) return names;
   while (const dirent* entry = ::readdir(listing.get())) {
     const std::string_view name = entry->d_name;
@@ -55,7 +52,7 @@ bool accountCanChange(const std::string& path, uid_t uid) {
 }
 
 std::optional<std::string> changeableToolFile(const std::string& driveCRoot, const std::string& toolDirectory,
-                                              const std::string& interpreter, uid_t uid) {
+                                              const std::string& interpreter, uid_t uid, std::string_view setupFile) {
   std::vector<std::string> paths;
   const fs::path root = plain(driveCRoot);
   const fs::path tool = plain(toolDirectory);
@@ -65,10 +62,9 @@ std::optional<std::string> changeableToolFile(const std::string& driveCRoot, con
     // the mapping never gives) is looked at up to the root.
     if (directory == root || directory == directory.parent_path() || directory.empty()) break;
   }
-  const EntryLookup startup =
-      lookUpEntry(tool.string(), "STARTUP.SV", {}, UnreachableExactName::isPassedOver);
+  const EntryLookup setup = lookUpEntry(tool.string(), setupFile, {}, UnreachableExactName::isPassedOver);
   for (const std::string& name : entriesOf(tool.string())) {
-    if (startup.status == LookupStatus::found && name == startup.name) continue;
+    if (setup.status == LookupStatus::found && name == setup.name) continue;
     paths.push_back(entryPath(tool.string(), name));
   }
   const fs::path program = plain(fs::absolute(interpreter).string());
@@ -79,6 +75,18 @@ std::optional<std::string> changeableToolFile(const std::string& driveCRoot, con
     if (accountCanChange(path, uid)) return path;
   }
   return std::nullopt;
+}
+
+ToolFileGuard loginToolFileGuard(std::string setupFile) {
+  return [setupFile = std::move(setupFile)](const MenuSettings& settings,
+                                            std::string_view dosPath) -> std::optional<std::string> {
+    const uid_t account = ::geteuid();
+    if (account == 0) return std::nullopt;
+    const MappedPath tool = mapDosPath(settings.driveC.value, dosPath);
+    // changeDirectory has found it already; what cannot be mapped runs nothing.
+    if (tool.status != MapStatus::found) return std::nullopt;
+    return changeableToolFile(settings.driveC.value, tool.host, commandInterpreter(settings), account, setupFile);
+  };
 }
 
 }  // namespace svmenu

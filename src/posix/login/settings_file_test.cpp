@@ -1,18 +1,22 @@
-#include "posix/settings_file.h"
+#include "posix/login/settings_file.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include "posix/menu_settings.h"
+#include "posix/login/settings_order.h"
 #include "support/host_fixture.h"
 
 namespace svmenu {
 namespace {
 
-FileSettings settingsOf(std::optional<std::string> drive, std::optional<std::string> comspec,
-                        std::optional<std::string> path) {
+// A value of the file, read from `line`.
+std::optional<Setting> onLine(std::string value, std::size_t line) {
+  return Setting{std::move(value), SettingOrigin::file, line};
+}
+
+FileSettings settingsOf(std::optional<Setting> drive, std::optional<Setting> comspec, std::optional<Setting> path) {
   return {std::move(drive), std::move(comspec), std::move(path)};
 }
 
@@ -27,11 +31,11 @@ TEST(SettingsFile, LinesCommentsAndFaults) {
       {"empty", "", FileSettings{}},
       {"comments and blanks only", "# SVMENU_DRIVE_C=/srv\n\n   \t\n  # COMSPEC=x\n", FileSettings{}},
       {"every name", "SVMENU_DRIVE_C=/srv/dos/c\nCOMSPEC=C:\\BIN\\CMD\nPATH=/opt/tool/bin:/usr/bin\n",
-       settingsOf("/srv/dos/c", "C:\\BIN\\CMD", "/opt/tool/bin:/usr/bin")},
-      {"blanks around the line, a CR line end", "  SVMENU_DRIVE_C=/srv \r\n", settingsOf("/srv", {}, {})},
-      {"the value as it stands", "COMSPEC=\"/a b\"=c\n", settingsOf({}, "\"/a b\"=c", {})},
-      {"no line end at the end", "PATH=/bin", settingsOf({}, {}, "/bin")},
-      {"the last of two counts", "PATH=/a\nPATH=/b\n", settingsOf({}, {}, "/b")},
+       settingsOf(onLine("/srv/dos/c", 1), onLine("C:\\BIN\\CMD", 2), onLine("/opt/tool/bin:/usr/bin", 3))},
+      {"blanks around the line, a CR line end", "  SVMENU_DRIVE_C=/srv \r\n", settingsOf(onLine("/srv", 1), {}, {})},
+      {"the value as it stands", "COMSPEC=\"/a b\"=c\n", settingsOf({}, onLine("\"/a b\"=c", 1), {})},
+      {"no line end at the end", "PATH=/bin", settingsOf({}, {}, onLine("/bin", 1))},
+      {"the last of two counts", "PATH=/a\nPATH=/b\n", settingsOf({}, {}, onLine("/b", 2))},
       {"an empty value is the default", "PATH=/a\nPATH=\n", FileSettings{}},
       {"an unknown name", "# x\n\nHOME=/root\n", fault("line 3: unknown name 'HOME'")},
       {"a name in another case", "comspec=/bin/sh\n", fault("line 1: unknown name 'comspec'")},
@@ -59,10 +63,10 @@ TEST(SettingsFile, OwnerModeAndKindOfTheFile) {
     EXPECT_EQ(readSettingsFile(path), SettingsRead(SettingsFault{"svmenu: " + path + ": not owned by root"}));
     GTEST_SKIP() << "needs root for a file of root's";
   }
-  EXPECT_EQ(readSettingsFile(path), SettingsRead(settingsOf({}, {}, "/bin")));
+  EXPECT_EQ(readSettingsFile(path), SettingsRead(settingsOf({}, {}, onLine("/bin", 1))));
   for (const mode_t mode : {0600, 0444, 0640}) {
     ::chmod(path.c_str(), mode);
-    EXPECT_EQ(readSettingsFile(path), SettingsRead(settingsOf({}, {}, "/bin"))) << mode;
+    EXPECT_EQ(readSettingsFile(path), SettingsRead(settingsOf({}, {}, onLine("/bin", 1)))) << mode;
   }
   for (const mode_t mode : {0664, 0646, 0666, 0622}) {
     ::chmod(path.c_str(), mode);
@@ -73,7 +77,7 @@ TEST(SettingsFile, OwnerModeAndKindOfTheFile) {
   ASSERT_EQ(::chown(path.c_str(), 1, 0), 0);
   EXPECT_EQ(readSettingsFile(path), SettingsRead(SettingsFault{"svmenu: " + path + ": not owned by root"}));
   ASSERT_EQ(::chown(path.c_str(), 0, 1), 0);  // another group, not writable by it: good
-  EXPECT_EQ(readSettingsFile(path), SettingsRead(settingsOf({}, {}, "/bin")));
+  EXPECT_EQ(readSettingsFile(path), SettingsRead(settingsOf({}, {}, onLine("/bin", 1))));
 
   const std::string directory = (temp / "conf.d").string();
   ::mkdir(directory.c_str(), 0755);
@@ -94,19 +98,26 @@ TEST(MenuSettings, ALoginReadsTheFileAndOthersTheEnvironmentFirst) {
     std::vector<std::string> environment;
     MenuSettings expected;
   };
+  // Each value with where it came from: the environment, the file's line or
+  // the default.
+  const auto env = [](std::string value) { return Setting{std::move(value), SettingOrigin::environment}; };
+  const auto preset = [](std::string value) { return Setting{std::move(value)}; };
   const std::vector<std::string> everything{"SVMENU_DRIVE_C=/env/c", "COMSPEC=/env/cmd", "PATH=/env/bin"};
-  const FileSettings file = settingsOf("/file/c", "/file/cmd", "/file/bin");
+  const FileSettings file = settingsOf(onLine("/file/c", 1), onLine("/file/cmd", 2), onLine("/file/bin", 3));
+  const Setting fileC = *file.driveC;
+  const Setting fileCmd = *file.comspec;
+  const Setting fileBin = *file.path;
   const Case cases[] = {
-      {"a login without the file", true, {}, everything, {true, "/", {}, "/usr/bin:/bin"}},
-      {"a login with the file", true, file, everything, {true, "/file/c", "/file/cmd", "/file/bin"}},
-      {"a login with part of the file", true, settingsOf({}, "/file/cmd", {}), {},
-       {true, "/", "/file/cmd", "/usr/bin:/bin"}},
-      {"no login, the environment wins", false, file, everything, {false, "/env/c", "/env/cmd", "/env/bin"}},
-      {"no login, the file fills in", false, file, {"PATH=/env/bin"}, {false, "/file/c", "/file/cmd", "/env/bin"}},
-      {"no login, an empty drive is no drive", false, file, {"SVMENU_DRIVE_C="}, {false, "/file/c", "/file/cmd", "/file/bin"}},
-      {"no login, an empty COMSPEC counts", false, file, {"COMSPEC="}, {false, "/file/c", "", "/file/bin"}},
-      {"no login, the first entry counts", false, {}, {"COMSPEC=/a", "COMSPEC=/b"}, {false, "/", "/a", {}}},
-      {"no login, nothing: the defaults", false, {}, {"HOME=/root"}, {false, "/", {}, {}}},
+      {"a login without the file", true, {}, everything, {preset("/"), {}, preset("/usr/bin:/bin")}},
+      {"a login with the file", true, file, everything, {fileC, fileCmd, fileBin}},
+      {"a login with part of the file", true, settingsOf({}, onLine("/file/cmd", 1), {}), {},
+       {preset("/"), onLine("/file/cmd", 1), preset("/usr/bin:/bin")}},
+      {"no login, the environment wins", false, file, everything, {env("/env/c"), env("/env/cmd"), env("/env/bin")}},
+      {"no login, the file fills in", false, file, {"PATH=/env/bin"}, {fileC, fileCmd, env("/env/bin")}},
+      {"no login, an empty drive is no drive", false, file, {"SVMENU_DRIVE_C="}, {fileC, fileCmd, fileBin}},
+      {"no login, an empty COMSPEC counts", false, file, {"COMSPEC="}, {fileC, env(""), fileBin}},
+      {"no login, the first entry counts", false, {}, {"COMSPEC=/a", "COMSPEC=/b"}, {preset("/"), env("/a"), {}}},
+      {"no login, nothing: the defaults", false, {}, {"HOME=/root"}, {preset("/"), {}, {}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);

@@ -1,0 +1,47 @@
+#pragma once
+// The environment that every command of a job gets, built from the settled
+// settings (posix/menu_settings.h) and the environment the menu was started
+// with, which itself stays as it was.
+//
+// At a login it is built afresh rather than inherited: what the account
+// brings along (~/.pam_environment, LD_* entries, a TERMINFO of its own)
+// must not reach the tool or the interpreter.
+//  - HOME, USER, LOGNAME and SHELL from the account's passwd entry;
+//  - PATH, COMSPEC and SVMENU_DRIVE_C as the menu uses them (COMSPEC the
+//    bundled interpreter's path when the settings name none, and none when
+//    that is empty: unknown);
+//  - TERM;
+//  - LANG, LC_* and TZ where the value names a locale or a zone rather than
+//    a file: no '/' at its start and no "..".
+// Nothing else.
+//
+// Outside a login the job inherits the menu's environment, with each
+// setting that it does not say already filled in.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "posix/account_entry.h"
+#include "posix/menu_settings.h"
+
+namespace svmenu {
+
+// Whether a LANG, LC_* or TZ value names a locale or a zone, not a file.
+bool namesLocaleOrZone(std::string_view value);
+
+// A login's: the entries, in that order; of `environment` (NAME=VALUE
+// entries) only the first entry of each name counts.
+std::vector<std::string> jobEnvironment(const MenuSettings& settings, const std::optional<AccountEntry>& account,
+                                        const std::string& bundledInterpreter,
+                                        const std::vector<std::string>& environment);
+
+// Outside a login: `environment` as it stands, and each value that came
+// from the file, or a drive C made absolute, in the place of the first entry
+// of its name, or added at the end where there is none (as setenv(3) puts
+// it). A drive C of "/", what an unset or empty entry stands for, and a
+// default need no entry.
+std::vector<std::string> inheritedJobEnvironment(const MenuSettings& settings,
+                                                 const std::vector<std::string>& environment);
+
+}  // namespace svmenu

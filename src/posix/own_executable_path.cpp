@@ -1,0 +1,19 @@
+#include "posix/own_executable_path.h"
+
+#include <unistd.h>
+
+#include <vector>
+
+namespace svmenu {
+
+std::string ownExecutablePath() {
+  std::vector<char> buffer(256);
+  for (;;) {
+    const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+    if (length < 0) return {};
+    if (static_cast<std::size_t>(length) < buffer.size()) return std::string(buffer.data(), static_cast<std::size_t>(length));
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+}  // namespace svmenu
