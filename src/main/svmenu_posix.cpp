@@ -15,6 +15,7 @@
 #include "menu/program.h"
 #include "posix/command_options.h"
 #include "posix/environment.h"
+#include "posix/login/own_environment.h"
 #include "posix/login/settings_file.h"
 #include "posix/login/settings_order.h"
 #include "posix/login/start_kind.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv) try {
   // the menu was started with, whatever a job gets.
   const svmenu::SettledSettings settled =
       svmenu::settleSettings(start.login, std::get<svmenu::FileSettings>(file), svmenu::environmentEntries());
+  if (start.login) svmenu::takeLibraryPathsFromJob(settled.jobEnvironment);
   // $TERM's entry, read once for the check and for the terminal.
   const svmenu::TerminalDescription description = svmenu::describeTerminal();
   if (svmenu::refuseTerminalWithoutCursorMoves(description.features)) return 1;

@@ -18,6 +18,7 @@
 #include <pwd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -208,6 +209,29 @@ TEST(LoginInTerminal, TheMenusOwnLocaleIsTheOneItWasStartedWith) {
   const auto seen = environmentIn(layout.log / "env");
   EXPECT_FALSE(seen.contains("LANG"));
   EXPECT_FALSE(seen.contains("LC_ALL"));
+  ASSERT_TRUE(session->waitForText(22, prompt, patience)) << session->screenText();
+  session->send("5");
+  EXPECT_EQ(session->waitForExit(patience), 0) << session->screenText();
+}
+
+// The terminal's description at a login comes from the system's database,
+// not from one the account's environment points to: an entry for the same
+// TERM that cannot move the cursor, in TERMINFO, TERMINFO_DIRS or under
+// HOME, would have the menu refuse the terminal.
+TEST(LoginInTerminal, TheTerminalsDescriptionIsNeverTheAccountsOwn) {
+  NEED_PRIVATE_ETC(etc);
+  Layout layout;
+  etc.write("svmenu.conf", layout.settings());
+  TempDirectory own;
+  testing::writeFile(own.path() / "entry.src", "xterm-256color|an entry that cannot move the cursor,\n\tcols#80, lines#25,\n");
+  for (const fs::path& database : {own.path() / "terminfo", own.path() / "home/.terminfo"}) {
+    fs::create_directories(database);
+    const std::string compile = "tic -o '" + database.string() + "' '" + (own.path() / "entry.src").string() + "'";
+    ASSERT_EQ(std::system(compile.c_str()), 0) << compile;
+  }
+  auto session = startLogin(layout, {.environment = {{"TERMINFO", (own.path() / "terminfo").string()},
+                                                     {"TERMINFO_DIRS", (own.path() / "terminfo").string()},
+                                                     {"HOME", (own.path() / "home").string()}}});
   ASSERT_TRUE(session->waitForText(22, prompt, patience)) << session->screenText();
   session->send("5");
   EXPECT_EQ(session->waitForExit(patience), 0) << session->screenText();
