@@ -6,7 +6,8 @@
 #   scripts/check-package.sh SOURCE-DIRECTORY PACKAGE-DIRECTORY VERSION [JOBS]
 #
 # - dpkg-buildpackage builds the source package and the .deb, and lintian
-#   finds no error in the .deb or the .dsc (make-package.sh fails on one);
+#   finds no error in the .deb or the .dsc (make-package.sh fails on one),
+#   nor a warning that debian/svmenu.lintian-overrides does not override;
 #   every package of debian/control's Build-Depends is in a group of
 #   scripts/debian-packages.txt that `make package` installs.
 # - The .deb holds exactly the two programs, their gzipped manual pages, the
@@ -52,7 +53,10 @@ done
 
 "$source_dir/scripts/make-package.sh" "$source_dir" "$tree" "$jobs" >/dev/null ||
   fail "make-package.sh failed"
-grep -q '^E: ' "$tree/lintian.log" && fail "lintian found errors: $(grep '^E: ' "$tree/lintian.log")"
+# An error fails make-package.sh already; a warning must be fixed, or
+# overridden in debian/svmenu.lintian-overrides with its reason.
+tags=$(grep -E '^[EW]: ' "$tree/lintian.log" || true)
+[ -z "$tags" ] || fail "lintian found errors or warnings that nothing overrides:"$'\n'"$tags"
 
 arch=$(dpkg --print-architecture)
 deb="$tree/svmenu_${version}_${arch}.deb"
