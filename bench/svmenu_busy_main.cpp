@@ -6,6 +6,7 @@
 #include "menu/program.h"
 #include "posix/drive_mapping.h"
 #include "posix/posix_dos_host.h"
+#include "posix/process_signals.h"
 #include "posix/tty/posix_terminal.h"
 #include "support/forwarding_terminal.h"
 
@@ -29,9 +30,10 @@ public:
 
 int main() {
   svmenu::anchorDriveC();
-  svmenu::PosixTerminal terminal;
+  svmenu::ProcessSignals signals;
+  svmenu::PosixTerminal terminal(signals);
   BusyTerminal busy(terminal);
   svmenu::Console console(busy);
-  svmenu::PosixDosHost host;
+  svmenu::PosixDosHost host(signals);
   return svmenu::runProgram(console, svmenu::jobLauncher(host));
 }

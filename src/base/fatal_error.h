@@ -30,8 +30,11 @@ std::string_view messageText(ErrorMessage message);
 // Segment (high 16 bits): 0x0C00 the program as a whole, 0x0C01 console, 0x0C02 text, 0x0C03 menu,
 // 0x0C04 DOS services. Offset (low 16 bits): the operation.
 enum class Place : std::uint32_t {
+  // the program as a whole
+  memory = 0x0C00'0001,      // an allocation failed anywhere
+  signals = 0x0C00'0002,     // the menu's signal actions or mask could not be set or put back
+  faultGuard = 0x0C00'0003,  // the handlers that give the terminal back after a crash could not be set
   // console
-  memory = 0x0C00'0001,  // an allocation failed anywhere
   setColors = 0x0C01'0001,
   locate = 0x0C01'0002,
   // text

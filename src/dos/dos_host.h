@@ -60,7 +60,8 @@ public:
   }
 
   // Runs `INTERPRETER /C COMMAND` with the terminal lent to it
-  // (Console::lendToChild), waits for it, and returns its exit status.
+  // (Console::lendToChild), waits for it, and returns its exit status; every
+  // host does it through runInterpreter (run_interpreter.h).
   // Throws FatalError "Illegal function call" for a command that does not fit
   // a command tail (command_tail.h) or an interpreter that cannot be started,
   // "Out of memory" when the host lacks the memory to start it. A host that

@@ -2,11 +2,11 @@
 // output, its jobs run through the command interpreter as child processes.
 // Its only arguments are -h/--help and -V/--version, and at a login the -c
 // of a login shell (posix/login.h).
-#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
 
+#include "base/fatal_error.h"
 #include "console/console.h"
 #include "menu/job_log.h"
 #include "menu/launch_job.h"
@@ -17,11 +17,12 @@
 #include "posix/login.h"
 #include "posix/menu_settings.h"
 #include "posix/posix_dos_host.h"
+#include "posix/process_signals.h"
 #include "posix/session_facts.h"
 #include "posix/syslog_system_log.h"
 #include "posix/tty/posix_terminal.h"
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
   // Before the terminal is touched: an option's answer changes nothing on it.
   const svmenu::StartKind start = svmenu::readStartKind(argc, argv, svmenu::ownExecutablePath());
   if (start.answer) return svmenu::deliverAnswer(*start.answer);
@@ -29,10 +30,6 @@ int main(int argc, char** argv) {
                                                               ::isatty(STDOUT_FILENO) == 1)) {
     return svmenu::deliverAnswer(*refusal);
   }
-  // At a login no shell is there to resume a stopped menu or job: the stop
-  // key does nothing, for the menu and for every job (an ignored SIGTSTP
-  // stays ignored, process_signals.h).
-  if (start.login) ::signal(SIGTSTP, SIG_IGN);
   // Every job in the system log, and a settings file that stops the menu.
   svmenu::SyslogSystemLog systemLog;
   svmenu::JobLog log(systemLog, {svmenu::realUserName(), svmenu::terminalName(), start.login});
@@ -47,8 +44,19 @@ int main(int argc, char** argv) {
   if (svmenu::refuseTerminalWithoutCursorMoves(description.features)) return 1;
   // Before anything can change the current directory.
   svmenu::anchorDriveC();
-  svmenu::PosixTerminal terminal(description);
+  // The process's one signal owner, shared by the terminal and the jobs. At
+  // a login no shell is there to resume a stopped menu or job: the stop key
+  // does nothing, for the menu and for every job.
+  svmenu::ProcessSignals signals(start.login);
+  svmenu::PosixTerminal terminal(signals, description);
   svmenu::Console console(terminal);
-  svmenu::PosixDosHost host(start.login);
+  svmenu::PosixDosHost host(signals, start.login);
   return svmenu::runProgram(console, svmenu::jobLauncher(host, log), log);
+} catch (const svmenu::FatalError& error) {
+  // One the console could not report: before the terminal was set up (its
+  // signals could not be), or after it was given back (they could not be
+  // put back). The report's line goes to standard error, and the status is
+  // no success.
+  std::fprintf(stderr, "%s\n", svmenu::reportLine(error).c_str());
+  return 1;
 }

@@ -1,18 +1,36 @@
 #include "menu/choice_prompt.h"
 
+#include <array>
+#include <cstddef>
 #include <string>
 
+#include "menu/joined_text.h"
+#include "menu/menu_entry_table.h"
 #include "menu/screen_colors.h"
 #include "text/line_builders.h"
 
 namespace svmenu {
 
 namespace {
-constexpr std::string_view promptText = " Please choose only from 1 to 5 ";
+
+// The key that picks an entry: its number's one digit.
+constexpr FixedText<2> keyOf(const MenuEntry& entry) { return FixedText<2>(static_cast<char>('0' + entry.number)); }
+
+// " Please choose only from 1 to 5 ", from the first entry's key to the last's.
+constexpr std::string_view promptText =
+    joinedText<" Please choose only from ", keyOf(menuEntryTable.front()), " to ", keyOf(menuEntryTable.back()), " ">;
 constexpr int promptRow = 22;
 constexpr double promptCentre = 38.0;
 constexpr std::string_view marker = ">";
-constexpr std::string_view validKeys = "12345";
+
+// "12345": every entry's key, in the table's order.
+constexpr auto validKeyChars = [] {
+  std::array<char, menuEntryTable.size()> keys{};
+  for (std::size_t i = 0; i < keys.size(); ++i) keys[i] = keyOf(menuEntryTable[i]).chars[0];
+  return keys;
+}();
+constexpr std::string_view validKeys(validKeyChars.data(), validKeyChars.size());
+
 }  // namespace
 
 std::int16_t keyValue(std::string_view key) {

@@ -10,7 +10,8 @@ namespace svmenu {
 // decimal digits, 0 when it starts with none. Never fails.
 std::int16_t keyValue(std::string_view key);
 
-// True for a key text found as a whole in "12345": exactly "1" to "5".
+// True for a key text found as a whole in the entries' keys, "12345":
+// exactly "1" to "5".
 bool isChoiceKey(std::string_view key);
 
 // Draws the prompt on row 22 and takes keys until one of 1 to 5 comes.

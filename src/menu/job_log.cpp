@@ -34,8 +34,8 @@ void JobLog::lockTaken(const LoggedJob& job, std::string_view directory) {
   log_.write(LogPriority::warning, lockTakenText(job, directory));
 }
 
-void JobLog::accountCanChange(const LoggedJob& job, std::string_view directory, std::string_view file) {
-  log_.write(LogPriority::warning, accountCanChangeText(job, directory, file));
+void JobLog::changeableFileRefused(const LoggedJob& job, std::string_view directory, std::string_view file) {
+  log_.write(LogPriority::warning, changeableFileRefusedText(job, directory, file));
 }
 
 }  // namespace svmenu

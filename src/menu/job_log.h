@@ -12,6 +12,7 @@
 
 #include "dos/system_log.h"
 #include "menu/job_log_messages.h"
+#include "menu/session_facts.h"
 
 namespace svmenu {
 
@@ -40,8 +41,9 @@ public:
   void setupCopyFailed(const LoggedJob& job, int status);
   void endAskedBeforeTool(const LoggedJob& job);
   void lockTaken(const LoggedJob& job, std::string_view directory);
-  // `file` is the first of the tool's files that the account can change.
-  void accountCanChange(const LoggedJob& job, std::string_view directory, std::string_view file);
+  // A job refused because the account can change one of the tool's files:
+  // `file` is the first of them.
+  void changeableFileRefused(const LoggedJob& job, std::string_view directory, std::string_view file);
 
 private:
   SystemLog& log_;

@@ -1,11 +1,14 @@
 #pragma once
 // The texts of the job log, built from plain facts. Every name and path that
 // comes from the host (a directory, a file, the user, the terminal, a fault's
-// text) goes in with its control characters written as \xNN, so that a file
-// name cannot start a line of its own in a log viewer.
+// text) goes in with its control characters escaped (escapeControls), so
+// that a file name can neither start a line of its own in a log viewer nor
+// send a sequence to the viewer's terminal.
 #include <chrono>
 #include <string>
 #include <string_view>
+
+#include "menu/session_facts.h"
 
 namespace svmenu {
 
@@ -15,16 +18,11 @@ struct LoggedJob {
   std::string_view name;
 };
 
-// Who runs the menu, on which terminal, and whether the menu is that
-// account's login. An empty user or terminal is not known.
-struct SessionFacts {
-  std::string user;
-  std::string terminal;
-  bool login = false;
-};
-
-// Control characters (below 0x20, and 0x7F) as "\x1b"; every other byte as
-// it is.
+// C0 controls (below 0x20, and 0x7F) and bytes that are not well-formed
+// UTF-8 (a raw C1 control among them) as "\x1b"; the C1 controls written in
+// UTF-8 (U+0080 to U+009F) and the bidirectional embeddings, overrides and
+// isolates (U+202A to U+202E, U+2066 to U+2069) as "\u{202e}"; every other
+// character as it is.
 std::string escapeControls(std::string_view text);
 
 // Whole seconds, the fraction dropped: "2 s", "12 min 3 s", "1 h 0 min 5 s".
@@ -36,7 +34,7 @@ std::string toolEndedText(const LoggedJob& job, std::string_view tool, int statu
 std::string setupCopyFailedText(const LoggedJob& job, int status);
 std::string endAskedBeforeToolText(const LoggedJob& job);
 std::string lockTakenText(const LoggedJob& job, std::string_view directory);
-std::string accountCanChangeText(const LoggedJob& job, std::string_view directory, std::string_view file);
+std::string changeableFileRefusedText(const LoggedJob& job, std::string_view directory, std::string_view file);
 std::string menuStartedText(const SessionFacts& session);
 std::string menuEndedText(int status);
 std::string fatalErrorText(std::string_view report);

@@ -50,13 +50,18 @@ TEST(JobLog, EachEventHasItsPriorityAndItsText) {
        "job 2 (DAILY backup): BACKUP ended with status 1 after 0 s"},
       {[&](JobLog& log) { log.toolEnded(restore, "RESTORE", 137, 1h + 5s); }, LogPriority::warning,
        "job 4 (RESTORE): RESTORE ended with status 137 after 1 h 0 min 5 s"},
+      // The interpreter's own statuses: the tool never ran.
+      {[&](JobLog& log) { log.toolEnded(full, "BACKUP", 127, 0s); }, LogPriority::warning,
+       "job 1 (FULL backup): BACKUP was not found (status 127)"},
+      {[&](JobLog& log) { log.toolEnded(restore, "RESTORE", 126, 0s); }, LogPriority::warning,
+       "job 4 (RESTORE): RESTORE could not be run (status 126)"},
       {[&](JobLog& log) { log.setupCopyFailed(full, 1); }, LogPriority::warning,
        "job 1 (FULL backup): the setup copy ended with status 1; the tool was not started"},
       {[&](JobLog& log) { log.endAskedBeforeTool(daily); }, LogPriority::warning,
        "job 2 (DAILY backup): the menu was asked to end; the tool was not started"},
       {[&](JobLog& log) { log.lockTaken(restore, dir); }, LogPriority::warning,
        "job 4 (RESTORE): not started, another menu is running a job in /srv/dos/c/SAVANTOR"},
-      {[&](JobLog& log) { log.accountCanChange(full, dir, dir + "/BACKUP"); }, LogPriority::warning,
+      {[&](JobLog& log) { log.changeableFileRefused(full, dir, dir + "/BACKUP"); }, LogPriority::warning,
        "job 1 (FULL backup): not started, this account can change the tool's files in /srv/dos/c/SAVANTOR "
        "(/srv/dos/c/SAVANTOR/BACKUP)"},
       {[&](JobLog& log) { log.menuStarted(); }, LogPriority::info,
@@ -115,6 +120,22 @@ TEST(JobLog, ControlCharactersInNamesAndPathsAreEscaped) {
       {"\x7f\x01\x1f", "\\x7f\\x01\\x1f"},
       {"C:\\SAVANTOR", "C:\\SAVANTOR"},
       {"caf\xc3\xa9", "caf\xc3\xa9"},
+      // C1 controls, raw and in UTF-8: CSI clears a viewer's screen as ESC [ does.
+      {"/srv/\x9b" "2J", "/srv/\\x9b2J"},
+      {"/srv/\xc2\x9b" "2J", "/srv/\\u{009b}2J"},
+      {"\xc2\x80\xc2\x9f\xc2\xa0", "\\u{0080}\\u{009f}\xc2\xa0"},
+      // Bidirectional overrides and isolates; the marks and text around them stay.
+      {"evil\xe2\x80\xaetxt.SV", "evil\\u{202e}txt.SV"},
+      {"\xe2\x80\xaa\xe2\x80\xad\xe2\x81\xa6\xe2\x81\xa9\xe2\x80\x8f", "\\u{202a}\\u{202d}\\u{2066}\\u{2069}\xe2\x80\x8f"},
+      // Bytes that are not UTF-8: Latin-1, a stray continuation, an overlong
+      // form, a surrogate, past U+10FFFF, a sequence cut short.
+      {"caf\xe9", "caf\\xe9"},
+      {"\x80", "\\x80"},
+      {"\xc0\xaf", "\\xc0\\xaf"},
+      {"\xed\xa0\x80", "\\xed\\xa0\\x80"},
+      {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},
+      {"end\xe2\x80", "end\\xe2\\x80"},
+      {"\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.escaped);
@@ -128,7 +149,7 @@ TEST(JobLog, ControlCharactersInNamesAndPathsAreEscaped) {
   const LoggedJob job{1, "FULL backup"};
   log.jobStarted(job, "/srv/\nSAV");
   log.lockTaken(job, "/srv/\nSAV");
-  log.accountCanChange(job, "/srv/\nSAV", "/srv/\nSAV/\x1b" "BACKUP");
+  log.changeableFileRefused(job, "/srv/\nSAV", "/srv/\nSAV/\x1b" "BACKUP");
   log.settingsRefused("svmenu: /etc/svmenu.conf: line 2: malformed line \"\x1b[31m\"");
   log.menuStarted();
   const std::vector<LoggedMessage> expected{

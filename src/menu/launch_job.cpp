@@ -1,7 +1,8 @@
 #include "menu/launch_job.h"
 
-#include <array>
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 
 #include "base/program_end.h"
 
@@ -9,12 +10,12 @@ namespace svmenu {
 
 namespace {
 
-constexpr std::array<JobRow, 4> jobTable{{
-    {1, "COPY FULL.SV STARTUP.SV", "BACKUP", "FULL backup"},
-    {2, "COPY DAILY.SV STARTUP.SV", "BACKUP", "DAILY backup"},
-    {3, "COPY INCR.SV STARTUP.SV", "BACKUP", "INCREMENTAL backup"},
-    {4, "COPY RESTORE.SV STARTUP.SV", "RESTORE", "RESTORE"},
-}};
+// The PC menu picked a choice's commands with a chain of tests, on 1, then
+// 2, then 4, that fell through to the incremental backup's; so a choice that
+// names no job (the end entry's, 0, any stray value) still gets that row, and
+// never a fault.
+constexpr std::int16_t fallbackJob = 3;
+static_assert(!menuEntryTable[fallbackJob - 1].toolCommand.empty(), "the fallback row runs a job");
 
 // A line of its own under whatever is on the screen (a child's output, or
 // the cleared screen with the cursor on row 12), the bells, then one key,
@@ -29,18 +30,18 @@ void showLineUntilKey(Console& console, std::string_view line, int bells = 0) {
 
 }  // namespace
 
-const JobRow& jobRow(std::int16_t choice) {
-  if (choice == 1) return jobTable[0];
-  if (choice == 2) return jobTable[1];
-  if (choice == 4) return jobTable[3];
-  return jobTable[2];
+const MenuEntry& jobRow(std::int16_t choice) {
+  for (const MenuEntry& entry : menuEntryTable) {
+    if (entry.number == choice && !entry.toolCommand.empty()) return entry;
+  }
+  return menuEntryTable[fallbackJob - 1];
 }
 
 std::string toolFailedLine(int status) { return "The tool ended with status " + std::to_string(status) + "."; }
 
 bool launchJob(Console& console, DosHost& host, std::int16_t choice, JobLog& log) {
-  const JobRow& row = jobRow(choice);
-  const LoggedJob job{row.choice, row.logName};
+  const MenuEntry& row = jobRow(choice);
+  const LoggedJob job{row.number, row.logName};
   host.changeDirectory(toolDirectory);
   const std::string directory = host.currentDirectoryPath();
   DirectoryLock lock = host.lockCurrentDirectory();
@@ -50,7 +51,7 @@ bool launchJob(Console& console, DosHost& host, std::int16_t choice, JobLog& log
     return false;
   }
   if (const auto changeable = host.changeableToolFile(toolDirectory)) {
-    log.accountCanChange(job, directory, *changeable);
+    log.changeableFileRefused(job, directory, *changeable);
     showLineUntilKey(console, changeableFilesLine);
     return false;
   }
@@ -71,7 +72,8 @@ bool launchJob(Console& console, DosHost& host, std::int16_t choice, JobLog& log
     // may hide the report before it has been seen.
     console.keepChildOutput();
     console.discardPendingKeys();
-    showLineUntilKey(console, setupFailedLine);
+    const bool stopped = std::ranges::find(copyStoppedStatuses, copyStatus) != std::end(copyStoppedStatuses);
+    showLineUntilKey(console, stopped ? copyStoppedLine : setupFailedLine);
     return false;
   }
   console.clearScreen();

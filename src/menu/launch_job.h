@@ -7,22 +7,13 @@
 #include "dos/dos_host.h"
 #include "menu/job_log.h"
 #include "menu/menu_cycle.h"
+#include "menu/menu_entry_table.h"
 
 namespace svmenu {
 
-// The backup tool's directory and the two commands of each menu choice.
-inline constexpr std::string_view toolDirectory = "C:\\SAVANTOR";
-
-struct JobRow {
-  std::int16_t choice;
-  std::string_view setupCopy;
-  std::string_view toolCommand;
-  std::string_view logName;  // the job's name in the job log
-};
-
-// The row of a choice: tested against 1, then 2, then 4; any other value
-// takes the incremental backup's row (3).
-const JobRow& jobRow(std::int16_t choice);
+// The entry whose job a choice runs. As in the PC menu, a choice that names
+// no job (5, 0, anything else) takes the incremental backup's row (3).
+const MenuEntry& jobRow(std::int16_t choice);
 
 // The line under the report of a setup copy that failed.
 inline constexpr std::string_view setupFailedLine =
@@ -30,14 +21,20 @@ inline constexpr std::string_view setupFailedLine =
 // The line, from row 12, of a job refused because another menu holds the
 // tool directory.
 inline constexpr std::string_view lockTakenLine =
-    "Another menu is running a job in C:\\SAVANTOR; this one was not started.";
+    joinedText<"Another menu is running a job in ", toolDirectoryText, "; this one was not started.">;
+// The line under the report of a setup copy that was stopped by Ctrl+C or
+// Ctrl+\ (its interpreter ended with copyStoppedStatuses): the operator
+// stopped the job, and nothing is wrong with the setup file.
+inline constexpr std::string_view copyStoppedLine = "The job was stopped before the tool started.";
+// A shell's statuses for a command that SIGINT or SIGQUIT ended (128 + n).
+inline constexpr int copyStoppedStatuses[] = {130, 131};
 // The line under the messages of a tool that ended with a status other than 0.
 std::string toolFailedLine(int status);
 
 // The line of a job refused because the account can change the files it
 // would run (DosHost::changeableToolFile).
 inline constexpr std::string_view changeableFilesLine =
-    "This account can change the tool's files in C:\\SAVANTOR; the job was not started.";
+    joinedText<"The job was not started: this account can change files in ", toolDirectoryText, ".">;
 
 // Runs the job of a menu choice 1 to 4 on the host's DOS services. The cycle
 // has cleared the screen and put the cursor on row 12. Returns true when the
@@ -53,7 +50,8 @@ inline constexpr std::string_view changeableFilesLine =
 //     STARTUP.SV. A copy whose command does not end with status 0 has not put
 //     the setup in place, and the tool would run with whatever an earlier job
 //     left: the tool is not started. The copy's report stays in view with
-//     setupFailedLine under it, and the first key returns false.
+//     setupFailedLine under it (copyStoppedLine where Ctrl+C or Ctrl+Backslash
+//     stopped it), and the first key returns false.
 //  4. The screen is cleared and the tool started; the lock goes when it ends.
 //     Whatever waits to be read then (what the tool left unread, a paste) is
 //     thrown away: it was meant for the tool, never for the menu.

@@ -5,6 +5,7 @@
 #include "menu/choice_prompt.h"
 #include "menu/closing_screen.h"
 #include "menu/main_menu_screen.h"
+#include "menu/menu_entry_table.h"
 #include "menu/screen_colors.h"
 #include "text/banner_lines.h"
 
@@ -26,8 +27,12 @@ void MenuCycle::pass() {
   const std::int16_t choice = readChoice(console_);
   console_.clearScreen();
   console_.locate(12, 1);
-  if (choice == 5) drawClosingScreen(console_, banner);
-  if (launchJob_(console_, choice)) doneMarks_[static_cast<std::size_t>(choice - 1)] = 1;
+  if (choice != endChoice) {
+    if (launchJob_(console_, choice)) doneMarks_[static_cast<std::size_t>(choice - 1)] = 1;
+    return;
+  }
+  // The end entry: the closing screen ends the program and never comes back.
+  drawClosingScreen(console_, banner);
 }
 
 }  // namespace svmenu

@@ -5,17 +5,18 @@
 #include <span>
 #include <string_view>
 
+#include "menu/menu_entry_table.h"
+
 namespace svmenu {
 
 class MenuEntries {
 public:
-  static constexpr std::array<std::string_view, 5> texts = {
-      "FULL Backup of Drive C:    ",
-      "DAILY (don't reset archive bit)    ",
-      "INCREMENTAL (append to last FULL backup)    ",
-      "RESTORE Drive C:    ",
-      "End -- Quit to DOS    ",
-  };
+  // The texts of menuEntryTable, in its order.
+  static constexpr std::array<std::string_view, menuEntryTable.size()> texts = [] {
+    std::array<std::string_view, menuEntryTable.size()> all{};
+    for (std::size_t i = 0; i < all.size(); ++i) all[i] = menuEntryTable[i].text;
+    return all;
+  }();
 
   // The menu's own table.
   MenuEntries() : table_(texts) {}

@@ -21,10 +21,11 @@ public:
   SpawnAttributes(const SpawnAttributes&) = delete;
   SpawnAttributes& operator=(const SpawnAttributes&) = delete;
 
-  // Default dispositions for every signal (but an ignored SIGTSTP) and an
-  // empty mask: the terminal side of this program blocks some signals and
-  // catches or ignores others, and none of that may reach the command.
-  int setCleanSignals() {
+  // Default dispositions for every signal (but SIGTSTP when the owner
+  // ignores it) and an empty mask: the terminal side of this program blocks
+  // some signals and catches or ignores others, and none of that may reach
+  // the command.
+  int setCleanSignals(ChildSignals signals) {
     if (!ready_) return ENOMEM;
     sigset_t all;
     sigset_t none;
@@ -33,10 +34,9 @@ public:
     // start when asked to set them.
     sigdelset(&all, SIGKILL);
     sigdelset(&all, SIGSTOP);
-    // An ignored SIGTSTP is passed on ignored: at a login nothing could
-    // resume a job that the stop key stopped (process_signals.h).
-    struct sigaction stop {};
-    if (::sigaction(SIGTSTP, nullptr, &stop) == 0 && stop.sa_handler == SIG_IGN) sigdelset(&all, SIGTSTP);
+    // Left out, an ignored SIGTSTP is passed on ignored: at a login nothing
+    // could resume a job that the stop key stopped (process_signals.h).
+    if (signals.stopsIgnored) sigdelset(&all, SIGTSTP);
     sigemptyset(&none);
     if (const int error = ::posix_spawnattr_setsigdefault(&attributes_, &all)) return error;
     if (const int error = ::posix_spawnattr_setsigmask(&attributes_, &none)) return error;
@@ -80,9 +80,10 @@ private:
 
 }  // namespace
 
-ChildProcess::Started ChildProcess::start(const std::string& program, const std::vector<std::string>& arguments) {
+ChildProcess::Started ChildProcess::start(const std::string& program, const std::vector<std::string>& arguments,
+                                          ChildSignals signals) {
   SpawnAttributes attributes;
-  if (const int error = attributes.setCleanSignals()) return {std::nullopt, error};
+  if (const int error = attributes.setCleanSignals(signals)) return {std::nullopt, error};
   FileActions actions;
   if (const int error = actions.keepOnlyStandardStreams()) return {std::nullopt, error};
 

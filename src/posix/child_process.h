@@ -11,6 +11,13 @@
 
 namespace svmenu {
 
+// What a child keeps of this process's signal dispositions: only a SIGTSTP
+// that the signal owner ignores (ProcessSignals::stopsIgnored), so that the
+// stop key stops no job where nothing could resume it.
+struct ChildSignals {
+  bool stopsIgnored = false;
+};
+
 class ChildProcess {
 public:
   // Starts `program` (a host path, not searched for in PATH) with `arguments`
@@ -18,10 +25,11 @@ public:
   // process's environment and its standard input, output and error (no
   // other descriptor of this process). The
   // child starts with every signal at its default disposition and none
-  // blocked, whatever this process has set up for itself; only a SIGTSTP
-  // that this process ignores stays ignored (process_signals.h).
+  // blocked, whatever this process has set up for itself; only SIGTSTP is
+  // ignored when `signals` says so.
   struct Started;
-  static Started start(const std::string& program, const std::vector<std::string>& arguments);
+  static Started start(const std::string& program, const std::vector<std::string>& arguments,
+                       ChildSignals signals = {});
 
   ChildProcess(ChildProcess&& other) noexcept;
   ChildProcess& operator=(ChildProcess&&) = delete;

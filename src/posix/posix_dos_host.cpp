@@ -34,7 +34,7 @@ std::optional<std::string> PosixDosHost::changeableToolFile(std::string_view dos
 }
 
 int PosixDosHost::runCommand(Console& console, std::string_view command) {
-  return svmenu::runCommand(console, command);
+  return svmenu::runCommand(console, signals_, command);
 }
 
 }  // namespace svmenu

@@ -4,14 +4,16 @@
 // (run_command.h), and the job lock is flock(2) on the directory
 // (directory_lock.h).
 #include "dos/dos_host.h"
+#include "posix/process_signals.h"
 
 namespace svmenu {
 
 class PosixDosHost final : public DosHost {
 public:
-  // At a login the tool's files are checked before each job
+  // The commands run under the process's signal owner, which outlives the
+  // host. At a login the tool's files are checked before each job
   // (tool_file_check.h); elsewhere they are not.
-  explicit PosixDosHost(bool login = false) : login_(login) {}
+  explicit PosixDosHost(ProcessSignals& signals, bool login = false) : signals_(signals), login_(login) {}
 
   void changeDirectory(std::string_view dosPath) override;
   // getcwd(3).
@@ -22,6 +24,7 @@ public:
   int runCommand(Console& console, std::string_view command) override;
 
 private:
+  ProcessSignals& signals_;
   bool login_;
 };
 

@@ -4,14 +4,20 @@
 
 #include <cerrno>
 #include <ctime>
+#include <exception>
 #include <stdexcept>
+
+#include "base/fatal_error.h"
 
 namespace svmenu {
 
 namespace {
 
 constexpr int handled[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGTSTP, SIGCONT, SIGWINCH};
-static_assert(sizeof handled / sizeof handled[0] == 8);
+constexpr int handledCount = sizeof handled / sizeof handled[0];
+static_assert(handledCount == 8);  // ProcessSignals::previous_
+constexpr int stopIndex = 5;
+static_assert(handled[stopIndex] == SIGTSTP);
 constexpr int terminating[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE};
 // Held back while a child runs and acted on once it has ended.
 constexpr int heldForChild[] = {SIGTERM, SIGHUP, SIGCONT};
@@ -24,8 +30,8 @@ volatile sig_atomic_t stopAsked = 0;
 volatile sig_atomic_t continued = 0;
 volatile sig_atomic_t resized = 0;
 
-// The owner that lives now: one signal state, one owner.
-ProcessSignals* owner = nullptr;
+// Whether an owner lives now: one signal state, one owner.
+bool ownerLives = false;
 
 extern "C" void noteSignal(int signal) {
   switch (signal) {
@@ -41,6 +47,15 @@ extern "C" void noteSignal(int signal) {
     default:
       if (terminatedBy == 0) terminatedBy = signal;
   }
+}
+
+[[noreturn]] void failed() { throw FatalError(ErrorMessage::illegalFunctionCall, Place::signals); }
+
+// sigaction and sigprocmask fail only for a signal number or an argument
+// that they do not take, a fault of this program: the menu must not go on
+// with signals it did not set as it meant to.
+void check(int result) {
+  if (result != 0) failed();
 }
 
 template <std::size_t N>
@@ -77,47 +92,63 @@ void drain(const sigset_t& set) {
 
 }  // namespace
 
-ProcessSignals::ProcessSignals() {
-  if (owner != nullptr) throw std::logic_error("the process's signals have an owner already");
-  owner = this;
+ProcessSignals::ProcessSignals(bool ignoreStops) : exceptionsAtStart_(std::uncaught_exceptions()) {
+  if (ownerLives) throw std::logic_error("the process's signals have an owner already");
   terminatedBy = 0;
   stopAsked = 0;
   continued = 0;
   resized = 0;
-  // A stop ignored from the start (a login's, or a parent's without job
-  // control) stays ignored, neither caught nor blocked: nothing would resume
-  // the program.
-  struct sigaction stop{};
-  sigaction(SIGTSTP, nullptr, &stop);
-  stopsIgnored_ = stop.sa_handler == SIG_IGN;
-  sigset_t blocked = setOf(handled);
-  if (stopsIgnored_) sigdelset(&blocked, SIGTSTP);
-  sigprocmask(SIG_BLOCK, &blocked, &previousMask_);
-  waitMask_ = previousMask_;
-  for (const int signal : handled) sigdelset(&waitMask_, signal);
-  struct sigaction action{};
-  action.sa_handler = noteSignal;
-  sigfillset(&action.sa_mask);
-  action.sa_flags = 0;  // no SA_RESTART: the wait must return to look at the flags
-  for (int i = 0; i < 8; ++i) {
-    if (stopsIgnored_ && handled[i] == SIGTSTP) {
-      previous_[i] = stop;
-      continue;
+  // What is there now, put back at the end.
+  for (int i = 0; i < handledCount; ++i) check(sigaction(handled[i], nullptr, &previous_[i]));
+  check(sigprocmask(SIG_SETMASK, nullptr, &previousMask_));
+  ownerLives = true;
+  try {
+    // Stops ignored (a login's, or a parent's without job control that
+    // ignored them already) stay ignored, neither caught nor blocked:
+    // nothing would resume the program.
+    const bool stopsIgnoredBefore = previous_[stopIndex].sa_handler == SIG_IGN;
+    stopsIgnored_ = ignoreStops || stopsIgnoredBefore;
+    if (stopsIgnored_ && !stopsIgnoredBefore) {
+      struct sigaction ignore{};
+      ignore.sa_handler = SIG_IGN;
+      sigemptyset(&ignore.sa_mask);
+      check(sigaction(SIGTSTP, &ignore, nullptr));
     }
-    sigaction(handled[i], &action, &previous_[i]);
+    sigset_t blocked = setOf(handled);
+    if (stopsIgnored_) sigdelset(&blocked, SIGTSTP);
+    check(sigprocmask(SIG_BLOCK, &blocked, nullptr));
+    waitMask_ = previousMask_;
+    for (const int signal : handled) sigdelset(&waitMask_, signal);
+    struct sigaction action{};
+    action.sa_handler = noteSignal;
+    sigfillset(&action.sa_mask);
+    action.sa_flags = 0;  // no SA_RESTART: the wait must return to look at the flags
+    for (const int signal : handled) {
+      if (stopsIgnored_ && signal == SIGTSTP) continue;
+      check(sigaction(signal, &action, nullptr));
+    }
+  } catch (...) {
+    putBack();
+    ownerLives = false;
+    throw;
   }
 }
 
-ProcessSignals::~ProcessSignals() {
+ProcessSignals::~ProcessSignals() noexcept(false) {
+  const bool putBackAll = putBack();
+  ownerLives = false;
+  // An exception on its way out is the one to report.
+  if (!putBackAll && std::uncaught_exceptions() == exceptionsAtStart_) failed();
+}
+
+bool ProcessSignals::putBack() noexcept {
   // Signals still pending are taken here: the program is past the point
   // where it would act on them, and unblocking must not kill it now.
   drain(setOf(handled));
-  for (int i = 0; i < 8; ++i) sigaction(handled[i], &previous_[i], nullptr);
-  sigprocmask(SIG_SETMASK, &previousMask_, nullptr);
-  owner = nullptr;
+  bool done = true;
+  for (int i = 0; i < handledCount; ++i) done = sigaction(handled[i], &previous_[i], nullptr) == 0 && done;
+  return sigprocmask(SIG_SETMASK, &previousMask_, nullptr) == 0 && done;
 }
-
-ProcessSignals* ProcessSignals::current() { return owner; }
 
 ProcessSignals::Wake ProcessSignals::wait(int fd, std::optional<Clock::time_point> deadline) const {
   pollfd input{fd, POLLIN, 0};
@@ -149,14 +180,14 @@ void ProcessSignals::stopHere() {
   struct sigaction defaultAction{};
   defaultAction.sa_handler = SIG_DFL;
   struct sigaction mine{};
-  sigaction(SIGTSTP, &defaultAction, &mine);
+  check(sigaction(SIGTSTP, &defaultAction, &mine));
   sigset_t stop;
   sigemptyset(&stop);
   sigaddset(&stop, SIGTSTP);
-  raise(SIGTSTP);                             // pending while blocked
-  sigprocmask(SIG_UNBLOCK, &stop, nullptr);   // delivered here: the process stops
-  sigprocmask(SIG_BLOCK, &stop, nullptr);     // and goes on from here after SIGCONT
-  sigaction(SIGTSTP, &mine, nullptr);
+  raise(SIGTSTP);                                   // pending while blocked
+  check(sigprocmask(SIG_UNBLOCK, &stop, nullptr));  // delivered here: the process stops
+  check(sigprocmask(SIG_BLOCK, &stop, nullptr));    // and goes on from here after SIGCONT
+  check(sigaction(SIGTSTP, &mine, nullptr));
   // The SIGCONT that woke the process is this resume's own.
   sigset_t resume;
   sigemptyset(&resume);
@@ -165,47 +196,64 @@ void ProcessSignals::stopHere() {
   continued = 0;
 }
 
-ProcessSignals::ChildRun::ChildRun(ProcessSignals& owner) : owner_(owner), waitMask_(owner.waitMask_) {
-  // Ignoring a signal discards one that is pending, so a Ctrl+C from before
-  // the command is not kept for after it either.
-  struct sigaction ignore{};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  ::sigaction(SIGINT, &ignore, &interrupt_);
-  ::sigaction(SIGQUIT, &ignore, &quit_);
+ProcessSignals::ChildRun::ChildRun(ProcessSignals& owner)
+    : owner_(owner), waitMask_(owner.waitMask_), exceptionsAtStart_(std::uncaught_exceptions()) {
+  // The owner's, put back at the end.
+  check(::sigaction(SIGINT, nullptr, &interrupt_));
+  check(::sigaction(SIGQUIT, nullptr, &quit_));
+  check(::sigaction(SIGTSTP, nullptr, &stop_));
+  check(::sigprocmask(SIG_SETMASK, nullptr, &mask_));
+  try {
+    // Ignoring a signal discards one that is pending, so a Ctrl+C from
+    // before the command is not kept for after it either.
+    struct sigaction ignore{};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    check(::sigaction(SIGINT, &ignore, nullptr));
+    check(::sigaction(SIGQUIT, &ignore, nullptr));
 
-  struct sigaction standard{};
-  standard.sa_handler = SIG_DFL;
-  sigemptyset(&standard.sa_mask);
-  // An ignored stop stays ignored for the child run too (and the child
-  // inherits it, child_process.h).
-  ::sigaction(SIGTSTP, owner_.stopsIgnored_ ? nullptr : &standard, &stop_);
+    // An ignored stop stays ignored for the child run too (and the child
+    // starts with it ignored, child_process.h).
+    if (!owner_.stopsIgnored_) {
+      struct sigaction standard{};
+      standard.sa_handler = SIG_DFL;
+      sigemptyset(&standard.sa_mask);
+      check(::sigaction(SIGTSTP, &standard, nullptr));
+    }
 
-  sigset_t mask;
-  ::sigprocmask(SIG_SETMASK, nullptr, &mask_);
-  mask = mask_;
-  for (const int signal : heldForChild) {
-    sigaddset(&mask, signal);
-    sigaddset(&owner_.waitMask_, signal);
+    sigset_t mask = mask_;
+    for (const int signal : heldForChild) {
+      sigaddset(&mask, signal);
+      sigaddset(&owner_.waitMask_, signal);
+    }
+    // Unblocked while ignored: Linux keeps a blocked signal pending even
+    // when its action is to ignore it, and one kept would end the menu as
+    // soon as its handler is back.
+    for (const int signal : thrownAwayForChild) sigdelset(&mask, signal);
+    sigdelset(&mask, SIGTSTP);
+    check(::sigprocmask(SIG_SETMASK, &mask, nullptr));
+  } catch (...) {
+    putBack();
+    throw;
   }
-  // Unblocked while ignored: Linux keeps a blocked signal pending even when
-  // its action is to ignore it, and one kept would end the menu as soon as
-  // its handler is back.
-  for (const int signal : thrownAwayForChild) sigdelset(&mask, signal);
-  sigdelset(&mask, SIGTSTP);
-  ::sigprocmask(SIG_SETMASK, &mask, nullptr);
 }
 
-ProcessSignals::ChildRun::~ChildRun() {
+ProcessSignals::ChildRun::~ChildRun() noexcept(false) {
+  // An exception on its way out is the one to report.
+  if (!putBack() && std::uncaught_exceptions() == exceptionsAtStart_) failed();
+}
+
+bool ProcessSignals::ChildRun::putBack() noexcept {
   // Blocked again first, then anything that came since the mask changed is
   // taken without effect, and only then are the handlers back: a SIGINT or
   // SIGQUIT up to this point came while the command ran.
-  ::sigprocmask(SIG_SETMASK, &mask_, nullptr);
+  bool done = ::sigprocmask(SIG_SETMASK, &mask_, nullptr) == 0;
   drain(setOf(thrownAwayForChild));
-  ::sigaction(SIGTSTP, &stop_, nullptr);
-  ::sigaction(SIGQUIT, &quit_, nullptr);
-  ::sigaction(SIGINT, &interrupt_, nullptr);
+  done = ::sigaction(SIGTSTP, &stop_, nullptr) == 0 && done;
+  done = ::sigaction(SIGQUIT, &quit_, nullptr) == 0 && done;
+  done = ::sigaction(SIGINT, &interrupt_, nullptr) == 0 && done;
   owner_.waitMask_ = waitMask_;
+  return done;
 }
 
 }  // namespace svmenu

@@ -21,14 +21,24 @@
 // starts every child with all signals at their default disposition and an
 // empty mask.
 //
-// A SIGTSTP that is ignored when the owner starts (at a login, where no
-// shell could resume a stopped menu or job) stays ignored: it is neither
-// caught nor blocked, ChildRun leaves it ignored, and every child inherits
-// it ignored, so the terminal's stop key stops nothing.
+// At a login no shell is there to resume a stopped menu or job, so the
+// owner of a login's menu is made with stops ignored: it sets SIGTSTP to be
+// ignored itself. A SIGTSTP that a parent ignored already is taken the same
+// way. Then SIGTSTP is neither caught nor blocked, ChildRun leaves it
+// ignored, and every child is started with it ignored (stopsIgnored(), for
+// ChildProcess::start), so the terminal's stop key stops nothing.
 //
 // There is one signal state per process, so there is at most one owner: a
-// second one is refused (std::logic_error). Whatever it replaces (a handler,
-// the mask) is put back as it was when the owner ends.
+// second one is refused (std::logic_error). The program makes it in main and
+// lends it by reference to the terminal and to the host that runs the
+// commands; a test that runs commands without a terminal makes its own.
+// Whatever it replaces (a handler, the mask) is put back as it was when the
+// owner ends.
+//
+// Setting or putting back a signal's action or the mask fails only where this
+// program asked something wrong of the system; the owner and ChildRun then
+// throw FatalError (Place::signals). A destructor throws it only when no other
+// exception is on its way out, which is then the one reported.
 #include <signal.h>
 
 #include <chrono>
@@ -41,13 +51,11 @@ public:
   using Clock = std::chrono::steady_clock;
   enum class Wake { input, signal, timeout };
 
-  ProcessSignals();
-  ~ProcessSignals();
+  // `ignoreStops`: the stop key is to do nothing (a login's menu).
+  explicit ProcessSignals(bool ignoreStops = false);
+  ~ProcessSignals() noexcept(false);
   ProcessSignals(const ProcessSignals&) = delete;
   ProcessSignals& operator=(const ProcessSignals&) = delete;
-
-  // The owner that lives now, if any.
-  static ProcessSignals* current();
 
   // Sleeps until fd (none when negative) has input or an end, a handled
   // signal comes, or the deadline (none: no limit) passes.
@@ -82,45 +90,37 @@ public:
   class ChildRun {
   public:
     explicit ChildRun(ProcessSignals& owner);
-    ~ChildRun();
+    ~ChildRun() noexcept(false);
     ChildRun(const ChildRun&) = delete;
     ChildRun& operator=(const ChildRun&) = delete;
 
   private:
+    // Puts back what the child run changed; false when a call failed.
+    bool putBack() noexcept;
+
     ProcessSignals& owner_;
     struct sigaction interrupt_ {};
     struct sigaction quit_ {};
     struct sigaction stop_ {};
     sigset_t mask_{};
     sigset_t waitMask_{};
+    int exceptionsAtStart_;
   };
 
-  // Whether SIGTSTP was ignored when this owner started (see above).
+  // Whether SIGTSTP is ignored for this owner's life, the menu's and its
+  // children's (see above).
   bool stopsIgnored() const { return stopsIgnored_; }
 
 private:
+  // Puts back what the owner changed; false when a call failed.
+  bool putBack() noexcept;
+
+  int exceptionsAtStart_;
   bool stopsIgnored_ = false;
   sigset_t previousMask_{};
   // The mask wait() sleeps under: the previous one, or a child run's.
   sigset_t waitMask_{};
   struct sigaction previous_[8]{};
-};
-
-// The process's owner when there is one, else one of its own for the life of
-// this object: code that may run with or without the terminal side (a
-// command started from a test, say) asks the same rule either way.
-class SignalsInUse {
-public:
-  SignalsInUse() : signals_(ProcessSignals::current() ? *ProcessSignals::current() : own_.emplace()) {}
-  SignalsInUse(const SignalsInUse&) = delete;
-  SignalsInUse& operator=(const SignalsInUse&) = delete;
-
-  ProcessSignals& operator*() { return signals_; }
-  ProcessSignals* operator->() { return &signals_; }
-
-private:
-  std::optional<ProcessSignals> own_;
-  ProcessSignals& signals_;
 };
 
 }  // namespace svmenu

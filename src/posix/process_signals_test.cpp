@@ -18,15 +18,13 @@ void someHandler(int) {}
 TEST(ProcessSignals, ThereIsOneOwnerAtATime) {
   {
     ProcessSignals first;
-    EXPECT_EQ(ProcessSignals::current(), &first);
     EXPECT_THROW(ProcessSignals second, std::logic_error);
-    EXPECT_EQ(ProcessSignals::current(), &first);
-    SignalsInUse inUse;
-    EXPECT_EQ(&*inUse, &first);
+    // The refused one took nothing from the first.
+    ::raise(SIGTERM);
+    EXPECT_EQ(first.terminationSignal(), SIGTERM);
   }
-  EXPECT_EQ(ProcessSignals::current(), nullptr);
-  SignalsInUse own;
-  EXPECT_EQ(ProcessSignals::current(), &*own);
+  // Once the first has ended, another may own them.
+  EXPECT_NO_THROW(ProcessSignals next);
 }
 
 // A stop ignored from the start (a login's) stays ignored and unblocked,
@@ -66,6 +64,32 @@ TEST(ProcessSignals, AStopIgnoredFromTheStartStaysIgnored) {
     ProcessSignals::ChildRun run(signals);
     EXPECT_EQ(disposition(), SIG_DFL);
   }
+}
+
+// An owner made to ignore stops (a login's) ignores SIGTSTP itself, through
+// a child run too, and puts back at its end what was there before.
+TEST(ProcessSignals, AnOwnerThatIgnoresStopsSetsThemIgnoredForItsLife) {
+  const auto disposition = [] {
+    struct sigaction now {};
+    ::sigaction(SIGTSTP, nullptr, &now);
+    return now.sa_handler;
+  };
+  testing::SignalActionGuard stop(SIGTSTP, SIG_DFL);
+  {
+    ProcessSignals signals(true);
+    EXPECT_TRUE(signals.stopsIgnored());
+    EXPECT_EQ(disposition(), SIG_IGN);
+    sigset_t mask;
+    ::sigprocmask(SIG_SETMASK, nullptr, &mask);
+    EXPECT_FALSE(sigismember(&mask, SIGTSTP));
+    {
+      ProcessSignals::ChildRun run(signals);
+      EXPECT_EQ(disposition(), SIG_IGN);
+    }
+    ::raise(SIGTSTP);  // dropped: nothing stops, nothing is noted
+    EXPECT_FALSE(signals.takeStop());
+  }
+  EXPECT_EQ(disposition(), SIG_DFL);
 }
 
 // What was there before (a handler, ignoring, the mask) is put back.

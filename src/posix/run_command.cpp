@@ -4,13 +4,12 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "base/fatal_error.h"
-#include "base/program_end.h"
+#include "dos/run_interpreter.h"
 #include "posix/child_process.h"
 #include "posix/command_interpreter.h"
-#include "posix/process_signals.h"
 #include "posix/start_failure.h"
 
 namespace svmenu {
@@ -24,31 +23,45 @@ int exitStatusOf(int waitStatus) {
   return 0;
 }
 
-// `commandStatus`: the status of the command that ran while it was asked.
-void endIfTerminationAsked(ProcessSignals& signals, std::optional<int> commandStatus = std::nullopt) {
-  if (const int signal = signals.terminationSignal()) throw ProgramEnd{128 + signal, commandStatus};
-}
+// The interpreter as a child process, under the process's signal owner.
+class PosixInterpreterRun final : public InterpreterRun {
+public:
+  explicit PosixInterpreterRun(ProcessSignals& signals) : signals_(signals) {}
+
+  void findInterpreter() override { interpreter_ = commandInterpreter(); }
+
+  std::optional<int> terminationStatus() override {
+    if (const int signal = signals_.terminationSignal()) return 128 + signal;
+    return std::nullopt;
+  }
+
+  void whileChildRuns(const std::function<void()>& run) override {
+    ProcessSignals::ChildRun childRun(signals_);
+    run();
+  }
+
+  std::optional<StartFailure> start(std::string_view command) override {
+    const std::vector<std::string> arguments{interpreter_, "/C", std::string(command)};
+    ChildProcess::Started started =
+        ChildProcess::start(interpreter_, arguments, {.stopsIgnored = signals_.stopsIgnored()});
+    if (!started.child) return startFailureOf(started.error);
+    child_.emplace(std::move(*started.child));
+    return std::nullopt;
+  }
+
+  int wait() override { return exitStatusOf(child_->wait()); }
+
+private:
+  ProcessSignals& signals_;
+  std::string interpreter_;
+  std::optional<ChildProcess> child_;
+};
 
 }  // namespace
 
-int runCommand(Console& console, std::string_view command) {
-  requireCommandFits(command);
-  const std::string interpreter = commandInterpreter();
-  const std::vector<std::string> arguments{interpreter, "/C", std::string(command)};
-
-  SignalsInUse signals;
-  // One asked for before is as good a reason not to start anything.
-  endIfTerminationAsked(*signals);
-  int waitStatus = 0;
-  {
-    ProcessSignals::ChildRun childRun(*signals);
-    auto lent = console.lendToChild();
-    ChildProcess::Started started = ChildProcess::start(interpreter, arguments);
-    if (!started.child) throw FatalError(startFailureMessage(started.error), Place::startInterpreter);
-    waitStatus = started.child->wait();
-  }
-  endIfTerminationAsked(*signals, exitStatusOf(waitStatus));
-  return exitStatusOf(waitStatus);
+int runCommand(Console& console, ProcessSignals& signals, std::string_view command) {
+  PosixInterpreterRun run(signals);
+  return runInterpreter(console, run, command);
 }
 
 }  // namespace svmenu

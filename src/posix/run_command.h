@@ -3,18 +3,21 @@
 
 #include "console/console.h"
 #include "dos/command_tail.h"
+#include "posix/process_signals.h"
 
 namespace svmenu {
 
 // Runs a command line through the command interpreter (command_interpreter.h)
 // as `INTERPRETER /C COMMAND`, the line passed unchanged as one argument, and
 // returns when the interpreter has ended, with its exit status (128 + n when
-// signal n ended it). Nothing else of what it did is looked at.
+// signal n ended it). Nothing else of what it did is looked at. The steps are
+// runInterpreter's (dos/run_interpreter.h); this host's own are these:
 //
-// The terminal is the interpreter's while it runs (Console::lendToChild), the
-// menu's signals are set as ProcessSignals::ChildRun says, and the interpreter
-// starts with default signals, an empty mask, a copy of the environment and
-// the menu's standard input, output and error, in the current directory.
+// The interpreter is a child process. While it runs the menu's signals
+// (`signals`, the process's owner) are set as ProcessSignals::ChildRun says,
+// and the interpreter starts with default signals (but an ignored stop at a
+// login), an empty mask, a copy of the environment and the menu's standard
+// input, output and error, in the current directory.
 //
 // Throws FatalError "Illegal function call" for a command longer than
 // longestCommand and for an interpreter that cannot be started, "Out of
@@ -25,6 +28,6 @@ namespace svmenu {
 // one was asked for while it ran, with the interpreter's status as its
 // commandStatus: nothing more is started, and a command is never cut short by
 // the menu.
-int runCommand(Console& console, std::string_view command);
+int runCommand(Console& console, ProcessSignals& signals, std::string_view command);
 
 }  // namespace svmenu

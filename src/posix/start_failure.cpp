@@ -4,8 +4,8 @@
 
 namespace svmenu {
 
-ErrorMessage startFailureMessage(int error) {
-  return (error == ENOMEM || error == EAGAIN) ? ErrorMessage::outOfMemory : ErrorMessage::illegalFunctionCall;
+StartFailure startFailureOf(int error) {
+  return (error == ENOMEM || error == EAGAIN) ? StartFailure::shortage : StartFailure::other;
 }
 
 }  // namespace svmenu

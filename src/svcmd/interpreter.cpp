@@ -16,7 +16,7 @@ Outcome interpretLine(std::string_view line, std::ostream& out, const std::optio
   auto path = findProgram(words[0], searchPath);
   if (!path) {
     out << "Bad command or file name\n";
-    return 1;
+    return notFoundStatus;
   }
   return ProgramStart{std::move(*path), std::move(words)};
 }

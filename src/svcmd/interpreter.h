@@ -19,6 +19,13 @@ struct ProgramStart {
   std::vector<std::string> arguments;
 };
 
+// A shell's statuses for a command word that names no program (after "Bad
+// command or file name"), and for a program found that the host would not
+// start (after "Cannot run PATH - REASON"), so that whoever ran the line can
+// tell both from a program's own failure.
+inline constexpr int notFoundStatus = 127;
+inline constexpr int cannotRunStatus = 126;
+
 // The exit status of a finished command, or the program still to start.
 using Outcome = std::variant<int, ProgramStart>;
 

@@ -175,7 +175,7 @@ TEST(ProgramStart, NothingFoundIsABadCommand) {
     const auto result = runSvcmd(scratch.path(), {word + " argument"}, (scratch / "nothing").string());
     EXPECT_EQ(result.out, "Bad command or file name\n") << word;
     EXPECT_EQ(result.err, "") << word;
-    EXPECT_EQ(result.exitStatus(), 1) << word;
+    EXPECT_EQ(result.exitStatus(), 127) << word;
   }
 }
 
@@ -184,7 +184,7 @@ TEST(ProgramStart, AFileTheHostCannotRunIsReportedNotHandedToAShell) {
   testing::writeFile(scratch / "JOB.BAT", "echo this would need a shell > ran\n", 0755);
   const auto result = runSvcmd(scratch.path(), {"JOB"}, std::nullopt);
   EXPECT_EQ(result.out, "Cannot run ./JOB.BAT - Exec format error\n");
-  EXPECT_EQ(result.exitStatus(), 1);
+  EXPECT_EQ(result.exitStatus(), 126);
   EXPECT_FALSE(fs::exists(scratch / "ran"));
 }
 

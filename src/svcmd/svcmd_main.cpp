@@ -53,7 +53,7 @@ int run(int argc, char** argv) {
   const auto& program = std::get<svmenu::svcmd::ProgramStart>(outcome);
   const int error = svmenu::svcmd::startProgram(program);
   std::cout << "Cannot run " << program.path << " - " << std::strerror(error) << '\n' << std::flush;
-  return 1;
+  return svmenu::svcmd::cannotRunStatus;
 }
 
 }  // namespace

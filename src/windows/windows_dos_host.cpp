@@ -4,12 +4,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "console/cp437.h"
 #include "base/fatal_error.h"
-#include "dos/command_tail.h"
+#include "dos/run_interpreter.h"
 #include "windows/wide_text.h"
 #include "windows/windows_handle.h"
 
@@ -80,6 +81,43 @@ std::wstring currentDirectory() {
   }
 }
 
+// The interpreter as a process of its own, with the console and the standard
+// handles inherited. Nothing here asks the menu to end while a command runs.
+class WindowsInterpreterRun final : public InterpreterRun {
+public:
+  void findInterpreter() override { interpreter_ = windowsCommandInterpreter(); }
+
+  std::optional<int> terminationStatus() override { return std::nullopt; }
+
+  std::optional<StartFailure> start(std::string_view command) override {
+    std::wstring commandLine = interpreterCommandLine(interpreter_, command);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    // The application name is given too, so that the interpreter is the file
+    // COMSPEC names and never one found by searching.
+    if (!::CreateProcessW(interpreter_.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                          &startup, &started)) {
+      return startFailureOf(::GetLastError());
+    }
+    process_ = WindowsHandle(started.hProcess);
+    thread_ = WindowsHandle(started.hThread);
+    return std::nullopt;
+  }
+
+  int wait() override {
+    ::WaitForSingleObject(process_.get(), INFINITE);
+    DWORD status = 0;
+    if (!::GetExitCodeProcess(process_.get(), &status)) status = 0;
+    return static_cast<int>(status);
+  }
+
+private:
+  std::wstring interpreter_;
+  WindowsHandle process_;
+  WindowsHandle thread_;
+};
+
 }  // namespace
 
 std::wstring jobMutexName(std::wstring fullPath) {
@@ -119,13 +157,13 @@ ErrorMessage changeDirectoryMessage(unsigned long error) {
   }
 }
 
-ErrorMessage startFailureMessage(unsigned long error) {
+StartFailure startFailureOf(unsigned long error) {
   switch (error) {
     case ERROR_NOT_ENOUGH_MEMORY:
     case ERROR_OUTOFMEMORY:
     case ERROR_NO_SYSTEM_RESOURCES:
-    case ERROR_COMMITMENT_LIMIT: return ErrorMessage::outOfMemory;
-    default: return ErrorMessage::illegalFunctionCall;
+    case ERROR_COMMITMENT_LIMIT: return StartFailure::shortage;
+    default: return StartFailure::other;
   }
 }
 
@@ -152,26 +190,8 @@ DirectoryLock WindowsDosHost::lockCurrentDirectory() {
 }
 
 int WindowsDosHost::runCommand(Console& console, std::string_view command) {
-  requireCommandFits(command);
-  const std::wstring interpreter = windowsCommandInterpreter();
-  std::wstring commandLine = interpreterCommandLine(interpreter, command);
-
-  auto lent = console.lendToChild();
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION started{};
-  // The application name is given too, so that the interpreter is the file
-  // COMSPEC names and never one found by searching.
-  if (!::CreateProcessW(interpreter.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                        &startup, &started)) {
-    throw FatalError(startFailureMessage(::GetLastError()), Place::startInterpreter);
-  }
-  const WindowsHandle process(started.hProcess);
-  const WindowsHandle thread(started.hThread);
-  ::WaitForSingleObject(process.get(), INFINITE);
-  DWORD status = 0;
-  if (!::GetExitCodeProcess(process.get(), &status)) status = 0;
-  return static_cast<int>(status);
+  WindowsInterpreterRun run;
+  return runInterpreter(console, run, command);
 }
 
 }  // namespace svmenu

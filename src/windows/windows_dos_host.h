@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "dos/dos_host.h"
+#include "dos/start_failure.h"
 
 namespace svmenu {
 
@@ -26,10 +27,12 @@ std::wstring windowsCommandInterpreter();
 // and the command unchanged.
 std::wstring interpreterCommandLine(const std::wstring& interpreter, std::string_view command);
 
-// The DOS message for a Windows error code: changing directory and starting
-// the interpreter map their failures differently.
+// The DOS message for a Windows error code of a change of directory.
 ErrorMessage changeDirectoryMessage(unsigned long error);
-ErrorMessage startFailureMessage(unsigned long error);
+// The kind of failure (dos/start_failure.h) for a Windows error code of a
+// start of the interpreter: a shortage when memory or system resources ran
+// short, anything else otherwise.
+StartFailure startFailureOf(unsigned long error);
 
 // The job lock's mutex name for a directory's full path: the same for every
 // spelling of the path that Windows takes as the same (case, a trailing

@@ -25,7 +25,7 @@ TEST(WindowsDosHost, EachFailureGivesItsDosMessage) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(changeDirectoryMessage(c.error), c.changingDirectory) << c.error;
-    EXPECT_EQ(startFailureMessage(c.error), c.startingInterpreter) << c.error;
+    EXPECT_EQ(startFailureMessage(startFailureOf(c.error)), c.startingInterpreter) << c.error;
   }
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -153,7 +154,8 @@ TEST(JobOutcomeInTerminal, CtrlCAndCtrlBackslashDuringTheToolAreTheTools) {
 }
 
 // Ctrl+C during the setup copy ends the copy, not the menu: its interpreter's
-// status decides what follows. Here it is killed, so the tool is not started.
+// status decides what follows. Here it is killed, so the tool is not started,
+// and the line says that the job was stopped.
 TEST(JobOutcomeInTerminal, CtrlCDuringTheSetupCopyLeavesTheMenuInCharge) {
   ToolDrive drive;
   const fs::path interpreter = drive.tools().parent_path().parent_path() / "slowcopy";
@@ -168,8 +170,7 @@ TEST(JobOutcomeInTerminal, CtrlCDuringTheSetupCopyLeavesTheMenuInCharge) {
   ASSERT_TRUE(eventually([&] { return drive.started().size() == 1; })) << session->screenText();
   std::this_thread::sleep_for(100ms);
   session->send("\x03");
-  ASSERT_TRUE(session->waitUntil(anyRowShows("The tool was not started: its setup file could not be put in place."),
-                                 patience))
+  ASSERT_TRUE(session->waitUntil(anyRowShows("The job was stopped before the tool started."), patience))
       << session->screenText();
   EXPECT_TRUE(session->running());
   session->send("x");
@@ -179,6 +180,62 @@ TEST(JobOutcomeInTerminal, CtrlCDuringTheSetupCopyLeavesTheMenuInCharge) {
   session->send("5");
   EXPECT_EQ(session->waitForExit(patience), 0) << session->screenText();
   EXPECT_EQ(session->bells(), 0);
+}
+
+// The children of a process, from /proc.
+std::vector<pid_t> childrenOf(pid_t parent) {
+  std::vector<pid_t> children;
+  const auto text = testing::readFile("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) +
+                                      "/children");
+  std::istringstream words(text.value_or(""));
+  for (pid_t child = 0; words >> child;) children.push_back(child);
+  return children;
+}
+
+// Whether `process` has a file under `directory` open.
+bool hasFileOpenIn(pid_t process, const fs::path& directory) {
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(process) + "/fd", error)) {
+    const fs::path target = fs::read_symlink(entry.path(), error);
+    if (!error && target.string().starts_with(directory.string() + "/")) return true;
+  }
+  return false;
+}
+
+// Ctrl+C while the real interpreter copies a large setup file: the copy
+// stands whole (the old STARTUP.SV or the new one, never a part), no tool
+// runs, and the line says that the job was stopped, not that the setup file
+// could not be put in place.
+TEST(JobOutcomeInTerminal, CtrlCDuringALongSetupCopyStopsTheJobWithTheSetupWhole) {
+  ToolDrive drive;
+  const std::string oldSetup = "MODE=INCREMENTAL\nthe old setup\n";
+  testing::writeFile(drive.tools() / "STARTUP.SV", oldSetup);
+  std::string newSetup = "MODE=FULL\n";
+  newSetup += std::string(std::size_t{32} << 20, 'x');
+  testing::writeFile(drive.tools() / "FULL.SV", newSetup);
+  auto session = drive.startMenu();
+  session->send("1");
+  // Once the interpreter has a file of the tool directory open, it is copying.
+  ASSERT_TRUE(eventually(
+      [&] {
+        for (const pid_t child : childrenOf(session->pid()))
+          if (hasFileOpenIn(child, drive.tools())) return true;
+        return false;
+      },
+      patience))
+      << session->screenText();
+  session->send("\x03");
+  ASSERT_TRUE(session->waitUntil(anyRowShows("The job was stopped before the tool started."), patience))
+      << session->screenText();
+  EXPECT_TRUE(drive.started().empty()) << "a tool ran";
+  const auto startup = drive.startup();
+  ASSERT_TRUE(startup.has_value());
+  EXPECT_TRUE(*startup == oldSetup || *startup == newSetup) << "STARTUP.SV holds " << startup->size() << " bytes";
+  session->send("x");
+  ASSERT_TRUE(session->waitForText(22, prompt, patience)) << session->screenText();
+  EXPECT_EQ(session->cell(markRow(1), markColumn).character, U' ');
+  session->send("5");
+  EXPECT_EQ(session->waitForExit(patience), 0) << session->screenText();
 }
 
 // How the tool ends decides what the operator sees: 0 clears at once and

@@ -105,8 +105,8 @@ TEST(JobRow, PicksTheRowByTesting1Then2Then4ElseRow3) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.choice);
-    const JobRow& row = jobRow(c.choice);
-    EXPECT_EQ(row.choice, c.row);
+    const MenuEntry& row = jobRow(c.choice);
+    EXPECT_EQ(row.number, c.row);
     EXPECT_EQ(row.setupCopy, c.copy);
     EXPECT_EQ(row.toolCommand, c.tool);
   }
@@ -162,7 +162,8 @@ ChoiceRun runChoice(const fs::path& log, std::int16_t choice,
   scripted.childLeavesCursorAt(Position{20, 5});
   MomentTerminal terminal(scripted);
   Console console(terminal);
-  PosixDosHost host;
+  ProcessSignals signals;
+  PosixDosHost host(signals);
   NoSystemLog none;
   JobLog jobLog(systemLog != nullptr ? *systemLog : none, {"operator", "/dev/pts/3", false});
   MenuCycle cycle(console, jobLauncher(host, jobLog));
@@ -461,7 +462,7 @@ TEST_F(LaunchJobTest, EachWayAJobEndsOrIsRefusedGoesToTheJobLog) {
 // files (as at a login whose tool directory is not the administrator's).
 class ChangeableFilesHost final : public DosHost {
 public:
-  explicit ChangeableFilesHost(std::string file) : file_(std::move(file)) {}
+  ChangeableFilesHost(ProcessSignals& signals, std::string file) : host_(signals), file_(std::move(file)) {}
   void changeDirectory(std::string_view dosPath) override { host_.changeDirectory(dosPath); }
   std::string currentDirectoryPath() override { return host_.currentDirectoryPath(); }
   DirectoryLock lockCurrentDirectory() override { return host_.lockCurrentDirectory(); }
@@ -478,7 +479,8 @@ private:
 // with the file (its control characters escaped).
 TEST_F(LaunchJobTest, AJobWhoseFilesTheAccountCanChangeIsRefusedAndLogged) {
   const std::string dir = toolDirectory().string();
-  ChangeableFilesHost host(dir + "/BACKUP\x1b[2J");
+  ProcessSignals signals;
+  ChangeableFilesHost host(signals, dir + "/BACKUP\x1b[2J");
   RecordingSystemLog recorded;
   JobLog jobLog(recorded, {"operator", "/dev/pts/3", true});
   ScriptedTerminal terminal({"1", "x"});
@@ -493,7 +495,8 @@ TEST_F(LaunchJobTest, AJobWhoseFilesTheAccountCanChangeIsRefusedAndLogged) {
   EXPECT_EQ(terminal.bells(), 0);
   ASSERT_FALSE(terminal.screensAtKeys().empty());
   const Screen& waiting = terminal.screensAtKeys().front();
-  EXPECT_EQ(waiting.rowText(12).substr(0, 80), std::string(changeableFilesLine.substr(0, 80)));
+  EXPECT_EQ(waiting.rowText(12), std::string(changeableFilesLine) + std::string(80 - changeableFilesLine.size(), ' '));
+  EXPECT_EQ(waiting.rowText(13), std::string(80, ' '));
   EXPECT_EQ(waiting.cell(12, 1).attribute, attributeOf(7, 1));
   EXPECT_EQ(recorded.messages,
             (std::vector<LoggedMessage>{{LogPriority::warning,
@@ -505,7 +508,8 @@ TEST_F(LaunchJobTest, AJobWhoseFilesTheAccountCanChangeIsRefusedAndLogged) {
 // the first command: the moment between a job's two commands.
 class SignalAfterFirstCommand final : public ForwardingTerminal {
 public:
-  SignalAfterFirstCommand(ScriptedTerminal& inner, int signal) : ForwardingTerminal(inner), signal_(signal) {}
+  SignalAfterFirstCommand(ScriptedTerminal& inner, int signal, ProcessSignals& signals)
+      : ForwardingTerminal(inner), signal_(signal), signals_(signals) {}
 
   void takeBack() override {
     if (!raised_) {
@@ -513,14 +517,14 @@ public:
       ::raise(signal_);
       // A wait in the terminal (for a cursor report, say) that the signal
       // interrupts.
-      if (ProcessSignals* signals = ProcessSignals::current())
-        signals->wait(-1, ProcessSignals::Clock::now() + std::chrono::milliseconds(20));
+      signals_.wait(-1, ProcessSignals::Clock::now() + std::chrono::milliseconds(20));
     }
     ForwardingTerminal::takeBack();
   }
 
 private:
   int signal_;
+  ProcessSignals& signals_;
   bool raised_ = false;
 };
 
@@ -539,11 +543,11 @@ TEST_F(LaunchJobTest, ATerminationAtAnyStageOfAJobStartsNothingFurther) {
       fs::remove(log(), ignored);
       ProcessSignals signals;
       ScriptedTerminal scripted({"1"});
-      SignalAfterFirstCommand between(scripted, signal);
+      SignalAfterFirstCommand between(scripted, signal, signals);
       MomentTerminal moments(scripted);
       Terminal& terminal = stage == Stage::between ? static_cast<Terminal&>(between) : moments;
       Console console(terminal);
-      PosixDosHost host;
+      PosixDosHost host(signals);
       EXPECT_EQ(runProgram(console, jobLauncher(host)), 128 + signal);
       std::vector<std::string> ended;
       for (const std::string& line : testing::readLines(log()))
@@ -581,9 +585,9 @@ TEST_F(LaunchJobTest, AJobCutShortByATerminationStillLogsItsEnd) {
     writeInterpreter(c.ending);
     ProcessSignals signals;
     ScriptedTerminal scripted({"1"});
-    SignalAfterFirstCommand between(scripted, SIGTERM);
+    SignalAfterFirstCommand between(scripted, SIGTERM, signals);
     Console console(c.between ? static_cast<Terminal&>(between) : scripted);
-    PosixDosHost host;
+    PosixDosHost host(signals);
     RecordingSystemLog recorded;
     JobLog jobLog(recorded, {"operator", "/dev/pts/3", true});
     EXPECT_EQ(runProgram(console, jobLauncher(host, jobLog), jobLog), 128 + SIGTERM);
@@ -605,7 +609,8 @@ struct ProgramRun {
 ProgramRun runProgramWithKey(const std::string& key, SystemLog* systemLog = nullptr) {
   ScriptedTerminal terminal({key}, false);
   Console console(terminal);
-  PosixDosHost host;
+  ProcessSignals signals;
+  PosixDosHost host(signals);
   NoSystemLog none;
   JobLog jobLog(systemLog != nullptr ? *systemLog : none, {"operator", "/dev/pts/3", false});
   const int status = runProgram(console, jobLauncher(host, jobLog), jobLog);

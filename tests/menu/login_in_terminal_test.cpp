@@ -43,7 +43,7 @@ using testing::TempDirectory;
 
 constexpr std::string_view prompt = " Please choose only from 1 to 5 ";
 constexpr std::string_view refusedLine =
-    "This account can change the tool's files in C:\\SAVANTOR; the job was not started.";
+    "The job was not started: this account can change files in C:\\SAVANTOR.";
 constexpr std::chrono::milliseconds patience{60'000};
 
 #define NEED_PRIVATE_ETC(etc)                                       \
@@ -358,9 +358,10 @@ TEST(LoginInTerminal, AJobWhoseFilesTheAccountCanChangeIsRefused) {
     auto session = startLogin(layout, {.runAs = std::make_pair(account, account)});
     ASSERT_TRUE(session->waitForText(22, prompt, patience)) << session->screenText();
     session->send("1");
-    // 81 characters: the last wraps onto row 13.
-    ASSERT_TRUE(session->waitForText(12, refusedLine.substr(0, 80), patience)) << session->screenText();
-    EXPECT_EQ(session->rowText(12) + session->rowText(13).substr(0, 1), refusedLine);
+    // One row: nothing of it wraps onto row 13.
+    ASSERT_TRUE(session->waitForText(12, refusedLine, patience)) << session->screenText();
+    EXPECT_EQ(session->rowText(12), std::string(refusedLine) + std::string(80 - refusedLine.size(), ' '));
+    EXPECT_EQ(session->rowText(13), std::string(80, ' '));
     EXPECT_EQ(session->cell(12, 1).background, testing::ansiIndexOf(1));
     EXPECT_EQ(session->cell(12, 1).foreground, testing::ansiIndexOf(7));
     session->send("x");

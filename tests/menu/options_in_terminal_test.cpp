@@ -86,8 +86,8 @@ std::vector<OptionCase> optionCases() {
       {{SVCMD_BINARY, "-h"}, 2, Stream::err, svcmdUsage},
       {{SVCMD_BINARY, "--help", "COPY"}, 2, Stream::err, svcmdUsage},
       // After /C every word is the command line's, an option's name too.
-      {{SVCMD_BINARY, "/C", "--help"}, 1, Stream::out, "Bad command or file name"},
-      {{SVCMD_BINARY, "/c", "--version"}, 1, Stream::out, "Bad command or file name"},
+      {{SVCMD_BINARY, "/C", "--help"}, 127, Stream::out, "Bad command or file name"},
+      {{SVCMD_BINARY, "/c", "--version"}, 127, Stream::out, "Bad command or file name"},
   };
   cases.insert(cases.end(), svcmd.begin(), svcmd.end());
 #endif

@@ -14,6 +14,7 @@
 #include "base/fatal_error.h"
 #include "base/program_end.h"
 #include "console/console.h"
+#include "posix/process_signals.h"
 #include "posix/start_failure.h"
 #include "support/fatal_expectation.h"
 #include "support/host_fixture.h"
@@ -33,6 +34,13 @@ using testing::signalBit;
 using testing::TempDirectory;
 using testing::WorkingDirectoryGuard;
 using testing::writeLoggingInterpreter;
+
+// Runs the command as the program would, with the process's signals owned
+// for the run: no terminal here owns them.
+int runWithOwnSignals(Console& console, std::string_view command) {
+  ProcessSignals signals;
+  return runCommand(console, signals, command);
+}
 
 class RunCommandTest : public ::testing::Test {
 protected:
@@ -59,7 +67,7 @@ protected:
 
   // Expects runCommand to fail with the message at the place.
   void expectFailure(std::string_view command, ErrorMessage message, Place place) {
-    EXPECT_TRUE(testing::failsWith([&] { runCommand(console_, command); }, message, place)) << command;
+    EXPECT_TRUE(testing::failsWith([&] { runWithOwnSignals(console_, command); }, message, place)) << command;
   }
 
   TempDirectory temp_;
@@ -71,7 +79,7 @@ protected:
 
 TEST_F(RunCommandTest, RunsTheInterpreterWithSlashCAndTheLineUnchanged) {
   fs::current_path(tools());
-  runCommand(console_, "COPY  INCR.SV STARTUP.SV ; $(x) * \"q\"");
+  runWithOwnSignals(console_, "COPY  INCR.SV STARTUP.SV ; $(x) * \"q\"");
   const auto made = calls();
   ASSERT_EQ(made.size(), 1u);
   EXPECT_EQ(made[0].cwd, fs::canonical(tools()).string());
@@ -80,7 +88,7 @@ TEST_F(RunCommandTest, RunsTheInterpreterWithSlashCAndTheLineUnchanged) {
 }
 
 TEST_F(RunCommandTest, TheCommandTailHoldsAtMost124Characters) {
-  runCommand(console_, std::string(124, 'A'));
+  runWithOwnSignals(console_, std::string(124, 'A'));
   ASSERT_EQ(calls().size(), 1u);
   EXPECT_EQ(calls()[0].arguments.at(1), std::string(124, 'A'));
 
@@ -112,7 +120,7 @@ TEST_F(RunCommandTest, TheCursorIsWhereTheCommandLeftIt) {
     console.locate(2, 1);
     console.write("mark");
     console.locate(12, 1);
-    runCommand(console, "COPY FULL.SV STARTUP.SV");
+    runWithOwnSignals(console, "COPY FULL.SV STARTUP.SV");
     // Asked for when an operation needs it.
     EXPECT_EQ(console.cursorColumn(), c.cursor.column);
     EXPECT_EQ(console.screen().cursor(), c.cursor);
@@ -132,7 +140,7 @@ TEST_F(RunCommandTest, WhereTheCommandLeftTheCursorIsAskedOnlyWhenNeeded) {
   const Case cases[] = {
       {"clear", [](Console& console) { console.clearScreen(); console.write("x"); console.waitKey(); }, 0},
       {"colours, then clear", [](Console& console) { console.setColors(7, 1); console.clearScreen(); }, 0},
-      {"another command", [](Console& console) { runCommand(console, "BACKUP"); console.clearScreen(); }, 1},
+      {"another command", [](Console& console) { runWithOwnSignals(console, "BACKUP"); console.clearScreen(); }, 1},
       {"write", [](Console& console) { console.write("x"); console.write("y"); }, 1},
       {"locate", [](Console& console) { console.locate(3, 3); }, 1},
       {"key", [](Console& console) { console.waitKey(); }, 1},
@@ -143,7 +151,7 @@ TEST_F(RunCommandTest, WhereTheCommandLeftTheCursorIsAskedOnlyWhenNeeded) {
     ScriptedTerminal terminal({"k"});
     terminal.childLeavesCursorAt(Position{20, 5});
     Console console(terminal);
-    runCommand(console, "COPY FULL.SV STARTUP.SV");
+    runWithOwnSignals(console, "COPY FULL.SV STARTUP.SV");
     c.after(console);
     const auto& events = terminal.events();
     EXPECT_EQ(std::count(events.begin(), events.end(), "cursorPosition"), c.questions);
@@ -154,7 +162,7 @@ TEST_F(RunCommandTest, TheExitStatusIsIgnored) {
   for (const char* ending : {"exit 1", "exit 255", "kill -KILL $$"}) {
     SCOPED_TRACE(ending);
     interpreterDoes(ending);
-    runCommand(console_, "BACKUP");
+    runWithOwnSignals(console_, "BACKUP");
   }
   EXPECT_EQ(calls().size(), 3u);
 }
@@ -179,11 +187,11 @@ TEST_F(RunCommandTest, ADosComspecIsMappedOnDriveC) {
   EnvironmentGuard drive("SVMENU_DRIVE_C", temp_.path().string());
   {
     EnvironmentGuard value("COMSPEC", "C:\\TOOLS\\LOGCMD");
-    runCommand(console_, "DIR");
+    runWithOwnSignals(console_, "DIR");
   }
   {
     EnvironmentGuard value("COMSPEC", "\\tools\\logcmd");
-    runCommand(console_, "DIR");
+    runWithOwnSignals(console_, "DIR");
   }
   EXPECT_EQ(calls().size(), 2u);
   for (const char* dos : {"C:\\TOOLS\\MISSING", "D:\\TOOLS\\LOGCMD", "C:\\TOOLS"}) {
@@ -199,7 +207,7 @@ TEST_F(RunCommandTest, TheFirstComspecEntryCountsAndTheChildGetsTheEnvironment) 
   const std::string missing = "COMSPEC=" + (tools() / "missing").string();
   {
     EnvironmentList list({"comspec=" + (tools() / "missing").string(), good, missing, "SVMENU_PROBE=seen"});
-    runCommand(console_, "DIR");
+    runWithOwnSignals(console_, "DIR");
   }
   ASSERT_EQ(calls().size(), 1u);
   EXPECT_EQ(calls()[0].probe, "seen");
@@ -222,7 +230,7 @@ TEST_F(RunCommandTest, TheChildStartsWithDefaultSignalsWhileTheMenuIgnoresInterr
   sigset_t maskBefore;
   ::sigprocmask(SIG_SETMASK, nullptr, &maskBefore);
 
-  runCommand(console_, "BACKUP");
+  runWithOwnSignals(console_, "BACKUP");
 
   const auto made = calls();
   ASSERT_EQ(made.size(), 1u);
@@ -261,7 +269,7 @@ TEST_F(RunCommandTest, AnInterruptedWaitGoesOnUntilTheChildHasEnded) {
   ::sigaction(SIGUSR1, &action, &old);
   interruptions = 0;
   interpreterDoes("kill -USR1 $PPID; sleep 0.2; echo ended >> '" + log().string() + "'");
-  runCommand(console_, "BACKUP");
+  runWithOwnSignals(console_, "BACKUP");
   ::sigaction(SIGUSR1, &old, nullptr);
   EXPECT_GE(interruptions, 1);
   const auto lines = testing::readLines(log());
@@ -282,7 +290,7 @@ TEST_F(RunCommandTest, ATerminatingSignalDuringTheCommandEndsTheProgramAfterIt) 
     interpreterDoes("kill -" + std::to_string(signal) + " $PPID; sleep 0.2; echo ended >> '" + log().string() +
                     "'");
     try {
-      runCommand(console_, "BACKUP");
+      runWithOwnSignals(console_, "BACKUP");
       ADD_FAILURE() << "the program went on";
     } catch (const ProgramEnd& end) {
       EXPECT_EQ(end.status, 128 + signal);
@@ -300,7 +308,7 @@ TEST_F(RunCommandTest, ATerminatingSignalAlreadyPendingStartsNothing) {
   testing::SignalMaskGuard blocked({SIGTERM});
   ::raise(SIGTERM);
   try {
-    runCommand(console_, "BACKUP");
+    runWithOwnSignals(console_, "BACKUP");
     ADD_FAILURE() << "the program went on";
   } catch (const ProgramEnd& end) {
     EXPECT_EQ(end.status, 128 + SIGTERM);
@@ -330,7 +338,7 @@ TEST_F(RunCommandTest, AStopOfTheJobStopsTheMenuToo) {
     sigaddset(&block, SIGTSTP);
     ::sigprocmask(SIG_BLOCK, &block, nullptr);
     try {
-      runCommand(console_, "BACKUP");
+      runWithOwnSignals(console_, "BACKUP");
     } catch (...) {
       ::_exit(2);
     }
@@ -355,7 +363,7 @@ TEST(StartFailureMessage, ShortageIsOutOfMemoryAndAnythingElseAnIllegalFunctionC
       {ENOEXEC, ErrorMessage::illegalFunctionCall}, {E2BIG, ErrorMessage::illegalFunctionCall},
       {ETXTBSY, ErrorMessage::illegalFunctionCall},
   };
-  for (const auto& [error, message] : cases) EXPECT_EQ(startFailureMessage(error), message) << error;
+  for (const auto& [error, message] : cases) EXPECT_EQ(startFailureMessage(startFailureOf(error)), message) << error;
 }
 
 // With no process left to this user the interpreter cannot start: the
@@ -365,7 +373,7 @@ TEST_F(RunCommandTest, NoProcessesLeftIsOutOfMemory) {
     const rlimit none{0, 0};
     if (::setrlimit(RLIMIT_NPROC, &none) != 0) return 10;
     try {
-      runCommand(console_, "BACKUP");
+      runWithOwnSignals(console_, "BACKUP");
       return 1;
     } catch (const FatalError& error) {
       if (error.place() != Place::startInterpreter) return 2;

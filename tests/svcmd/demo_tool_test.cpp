@@ -3,6 +3,7 @@
 // there, with standard input not a terminal (so the tool does not wait for
 // Enter). Each test works on its own copy of examples/drive-c.
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,6 +26,7 @@ class DemoTool : public ::testing::Test {
 protected:
   void SetUp() override {
     fs::copy(fs::path(SVMENU_SOURCE_DIR) / "examples/drive-c", drive(), fs::copy_options::recursive);
+    fs::create_directory(temporary());
     letTheClockPassTheData();
   }
 
@@ -57,11 +59,14 @@ protected:
   }
 
   fs::path drive() const { return scratch_ / "drive-c"; }
+  fs::path temporary() const { return scratch_ / "tmp"; }
 
   testing::ChildResult command(const std::string& line) {
     testing::ChildRun run;
     run.arguments = {SVCMD_BINARY, "/C", line};
     run.directory = drive() / "SAVANTOR";
+    // RESTORE's private folders go here, where a test can see them.
+    run.environment["TMPDIR"] = temporary().string();
     return testing::runChild(run);
   }
 
@@ -180,6 +185,64 @@ TEST_F(DemoTool, ANewFullBackupStartsANewChain) {
   EXPECT_EQ(restore.out.find("0001-FULL.TAR"), std::string::npos) << restore.out;
   EXPECT_NE(restore.out.find("extracted C:\\BACKUPS\\0003-FULL.TAR"), std::string::npos) << restore.out;
   EXPECT_EQ(testing::treeOf(drive() / "RESTORED/DATA"), testing::treeOf(drive() / "DATA"));
+}
+
+// An archive in C:\BACKUPS may come from anyone who can write there. Run by
+// root, RESTORE must give back plain files and folders only: no owner taken
+// from the archive, no set-user-ID or set-group-ID bit, no link, no device,
+// and nothing outside C:\RESTORED.
+TEST_F(DemoTool, RestoreByRootGivesBackOnlyPlainFilesAndFolders) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to make a device and a file owned by another account";
+  const fs::path source = scratch_ / "source";
+  fs::create_directories(source / "DATA/SUB");
+  testing::writeFile(source / "DATA/PLAIN.TXT", "plain\n");
+  testing::writeFile(source / "DATA/SUB/NESTED.TXT", "nested\n");
+  testing::writeFile(source / "DATA/SETUID", "#!/bin/sh\nid\n", 0755);
+  ASSERT_EQ(chown((source / "DATA/SETUID").c_str(), 4242, 4242), 0);
+  ASSERT_EQ(chmod((source / "DATA/SETUID").c_str(), 06755), 0);  // after chown, which clears the bits
+  fs::create_directory_symlink("/etc", source / "DATA/ETC");
+  ASSERT_EQ(mknod((source / "DATA/NULL").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+  testing::writeFile(scratch_ / "ESCAPED.TXT", "from the archive\n");
+  const fs::path absolute = scratch_ / "ABSOLUTE.TXT";
+  testing::writeFile(absolute, "from the archive\n");
+
+  fs::create_directories(drive() / "BACKUPS");
+  const std::string archive = (drive() / "BACKUPS/0001-FULL.TAR").string();
+  const auto tar = [&](std::vector<std::string> arguments) {
+    testing::ChildRun run;
+    run.arguments = {"/bin/tar"};
+    run.arguments.insert(run.arguments.end(), arguments.begin(), arguments.end());
+    run.directory = source;
+    const auto result = testing::runChild(run);
+    ASSERT_EQ(result.exitStatus(), 0) << result.err;
+  };
+  tar({"-c", "-f", archive, "DATA"});
+  tar({"-r", "-P", "-f", archive, "../ESCAPED.TXT", absolute.string()});
+  // What the archive's members would overwrite, were they let out.
+  testing::writeFile(scratch_ / "ESCAPED.TXT", "before\n");
+  testing::writeFile(absolute, "before\n");
+
+  const auto restore = job("RESTORE.SV", "RESTORE");
+  EXPECT_EQ(restore.exitStatus(), 0) << restore.out;
+  EXPECT_NE(restore.out.find("  skipped   4 member(s) that were not plain files or folders inside C:\\RESTORED\n"),
+            std::string::npos)
+      << restore.out;
+
+  EXPECT_EQ(testing::treeOf(drive() / "RESTORED"), (Tree{{"DATA", "<dir>"},
+                                                         {"DATA/PLAIN.TXT", "plain\n"},
+                                                         {"DATA/SETUID", "#!/bin/sh\nid\n"},
+                                                         {"DATA/SUB", "<dir>"},
+                                                         {"DATA/SUB/NESTED.TXT", "nested\n"}}));
+  struct stat st {};
+  ASSERT_EQ(lstat((drive() / "RESTORED/DATA/SETUID").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_mode & 07000, 0u) << std::oct << st.st_mode;
+  EXPECT_EQ(st.st_uid, 0u);
+  EXPECT_EQ(st.st_gid, 0u);
+  EXPECT_EQ(testing::readFile(scratch_ / "ESCAPED.TXT"), "before\n");
+  EXPECT_EQ(testing::readFile(absolute), "before\n");
+  // The private folder it unpacked into is gone.
+  EXPECT_TRUE(fs::is_empty(temporary()));
 }
 
 struct RefusalCase {

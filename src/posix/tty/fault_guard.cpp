@@ -10,6 +10,8 @@
 #include <cstring>
 #include <exception>
 
+#include "base/fatal_error.h"
+
 namespace svmenu {
 
 namespace {
@@ -57,6 +59,19 @@ void onTerminate() {
   std::abort();
 }
 
+// The actions of the first `count` faults as they were before the guard.
+void putBackActions(int count) {
+  for (int i = 0; i < count; ++i) sigaction(faults[i], &previousActions[i], nullptr);
+}
+
+void dropOwnStack() {
+  if (!ownStack) return;
+  stack_t off{};
+  off.ss_flags = SS_DISABLE;
+  sigaltstack(&off, nullptr);
+  ownStack = false;
+}
+
 }  // namespace
 
 FaultGuard::FaultGuard() {
@@ -72,20 +87,27 @@ FaultGuard::FaultGuard() {
   action.sa_sigaction = onFault;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
-  for (int i = 0; i < faultCount; ++i) sigaction(faults[i], &action, &previousActions[i]);
+  for (int i = 0; i < faultCount; ++i) {
+    if (sigaction(faults[i], &action, &previousActions[i]) != 0) {
+      // Only a wrong argument fails it, a fault of this program: what was
+      // put in place is taken away again, and the program does not start.
+      putBackActions(i);
+      dropOwnStack();
+      throw FatalError(ErrorMessage::illegalFunctionCall, Place::faultGuard);
+    }
+  }
   previousTerminate = std::set_terminate(onTerminate);
 }
 
 FaultGuard::~FaultGuard() {
   disarm();
   std::set_terminate(previousTerminate);
-  for (int i = 0; i < faultCount; ++i) sigaction(faults[i], &previousActions[i], nullptr);
-  if (ownStack) {
-    stack_t off{};
-    off.ss_flags = SS_DISABLE;
-    sigaltstack(&off, nullptr);
-    ownStack = false;
-  }
+  // The terminal's destructor, which cannot throw, is the only caller, so a
+  // failure here is not reported: a handler that could not be taken away
+  // stays, disarmed, and passes a fault on to the action that was there
+  // before, as that action would have taken it.
+  putBackActions(faultCount);
+  dropOwnStack();
 }
 
 void FaultGuard::arm(int inputFd, const termios& mode, int outputFd, std::string_view reset) {

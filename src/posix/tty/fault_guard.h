@@ -16,6 +16,8 @@ namespace svmenu {
 
 class FaultGuard {
 public:
+  // Throws FatalError (Place::faultGuard), with nothing left in place, when
+  // a handler cannot be set.
   FaultGuard();
   ~FaultGuard();
   FaultGuard(const FaultGuard&) = delete;

@@ -15,7 +15,6 @@
 #include "ansi/presenter.h"
 #include "base/program_end.h"
 #include "posix/output.h"
-#include "posix/process_signals.h"
 #include "posix/tty/fault_guard.h"
 #include "posix/tty/locale_glyphs.h"
 #include "posix/tty/terminal_mode.h"
@@ -45,7 +44,7 @@ TerminalSize presentedArea(const std::optional<TerminalSize>& size) {
 }  // namespace
 
 struct PosixTerminal::State {
-  explicit State(const TerminalDescription& description);
+  State(ProcessSignals& signals, const TerminalDescription& description);
 
   bool showsPicture() const { return !size || holdsScreen(*size); }
   bool readSize();
@@ -66,9 +65,10 @@ struct PosixTerminal::State {
   // Bracketed paste and the cursor report need a terminal at both ends.
   const bool bothTerminals;
   const GlyphTable glyphs;
-  // Declared first, so the signals are blocked and the fault handlers in
-  // place before the mode changes, and given back after it is restored.
-  ProcessSignals signals;
+  // The process's, made before the terminal and given back after it.
+  ProcessSignals& signals;
+  // Declared before the mode, so the fault handlers are in place before the
+  // mode changes, and given back after it is restored.
   FaultGuard faults;
   TerminalMode mode{STDIN_FILENO};
   std::optional<TerminalSize> size;
@@ -87,11 +87,12 @@ struct PosixTerminal::State {
   bool finished = false;
 };
 
-PosixTerminal::State::State(const TerminalDescription& description)
+PosixTerminal::State::State(ProcessSignals& signals, const TerminalDescription& description)
     : inputIsTerminal(::isatty(STDIN_FILENO) == 1),
       outputIsTerminal(::isatty(STDOUT_FILENO) == 1),
       bothTerminals(inputIsTerminal && outputIsTerminal),
       glyphs(localeGlyphs("")),
+      signals(signals),
       size(outputIsTerminal ? terminalSize(STDOUT_FILENO) : std::nullopt),
       presenter(glyphs, description.features, presentedArea(size).rows, presentedArea(size).columns),
       decoder(std::make_shared<const KeyTable>(KeyTable::fromCapabilities(
@@ -227,8 +228,8 @@ bool refuseTerminalWithoutCursorMoves(const TerminalFeatures& features) {
   return true;
 }
 
-PosixTerminal::PosixTerminal(const TerminalDescription& description)
-    : state_(std::make_unique<State>(description)) {}
+PosixTerminal::PosixTerminal(ProcessSignals& signals, const TerminalDescription& description)
+    : state_(std::make_unique<State>(signals, description)) {}
 
 PosixTerminal::~PosixTerminal() {
   State& s = *state_;

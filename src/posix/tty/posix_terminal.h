@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "console/terminal.h"
+#include "posix/process_signals.h"
 #include "posix/tty/terminfo.h"
 
 namespace svmenu {
@@ -36,8 +37,11 @@ bool refuseTerminalWithoutCursorMoves(const TerminalFeatures& features);
 
 class PosixTerminal final : public Terminal {
 public:
-  // The terminal as `description` tells it ($TERM's entry unless told).
-  explicit PosixTerminal(const TerminalDescription& description = describeTerminal());
+  // The terminal as `description` tells it ($TERM's entry unless told),
+  // under the process's signal owner. The owner is made before the terminal
+  // and outlives it, so the signals are blocked before the terminal's mode
+  // changes and given back only after it is restored.
+  explicit PosixTerminal(ProcessSignals& signals, const TerminalDescription& description = describeTerminal());
   ~PosixTerminal() override;
   PosixTerminal(const PosixTerminal&) = delete;
   PosixTerminal& operator=(const PosixTerminal&) = delete;

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "posix/process_signals.h"
 #include "support/eventually.h"
 #include "support/host_fixture.h"
 #include "support/pty_session.h"
@@ -376,7 +377,8 @@ TEST_F(LentTerminal, TheCursorQueryReadsTheReportAndKeepsKeysTypedMeanwhile) {
   bool rawAfter = false;
   std::string handOverBytes;
   {
-    PosixTerminal terminal;
+    ProcessSignals signals;
+    PosixTerminal terminal(signals);
     Screen screen;
     screen.setColors(14, 1);
     screen.write("hello");
@@ -412,7 +414,8 @@ TEST_F(LentTerminal, TakeBackReadsNoByteAndAsksNothing) {
   std::string takeBackBytes;
   std::string key;
   {
-    PosixTerminal terminal;
+    ProcessSignals signals;
+    PosixTerminal terminal(signals);
     Screen screen;
     terminal.handOver(screen);
     typed = typeAndWait("y5");
@@ -434,7 +437,8 @@ TEST_F(LentTerminal, TheCursorQueryWithoutAnAnswerGivesUpAndKeepsTheKeys) {
   std::optional<Position> report{Position{1, 1}};
   std::string key;
   {
-    PosixTerminal terminal;
+    ProcessSignals signals;
+    PosixTerminal terminal(signals);
     Screen screen;
     terminal.handOver(screen);
     type("3");
@@ -470,7 +474,8 @@ TEST_F(LentTerminal, TheRestOfASequenceMayComeLateButALoneEscIsEscAtOnce) {
   };
   std::vector<std::vector<std::string>> got;
   {
-    PosixTerminal terminal;
+    ProcessSignals signals;
+    PosixTerminal terminal(signals);
     for (const Case& c : cases) {
       type(c.first);
       std::thread typist = typeLater(c.later, 100ms);
@@ -489,7 +494,8 @@ TEST_F(LentTerminal, DiscardingDropsQueuedKeysTypedBytesAndAHalfSequence) {
   std::string key;
   bool typed = false;
   {
-    PosixTerminal terminal;
+    ProcessSignals signals;
+    PosixTerminal terminal(signals);
     Screen screen;
     terminal.handOver(screen);
     // Keys the child left, then half a sequence: the cursor query queues the
@@ -514,7 +520,8 @@ TEST_F(LentTerminal, TakeBackStartsTheKeyboardAfresh) {
   std::vector<std::string> keys;
   bool typed = false;
   {
-    PosixTerminal terminal;
+    ProcessSignals signals;
+    PosixTerminal terminal(signals);
     Screen screen;
     terminal.handOver(screen);
     typed = typeAndWait("a\x1b[");
