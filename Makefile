@@ -19,7 +19,7 @@ demo: all
 	@if [ -x scripts/demo.sh ]; then scripts/demo.sh $(BUILD); else $(BUILD)/svmenu; fi
 
 test:
-	@$(NEED) "make test" build tests
+	@$(NEED) "make test" build tests package
 	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSVMENU_SANITIZE=ON
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -60,13 +60,12 @@ package-windows: windows
 install: all
 	cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
 
-# make package: svmenu_VERSION_ARCH.deb and .tar.gz here, from a Release tree.
+# make package: in build-package/, the Debian source package and the .deb,
+# built by dpkg-buildpackage from a copy of this tree, and the .tar.gz of the
+# programs; lintian checks the .deb and the .dsc (scripts/make-package.sh).
 package:
-	@$(NEED) "make package" build tests
-	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release -DSVMENU_SANITIZE=OFF \
-	  -DSVMENU_TESTS=OFF -DSVMENU_BENCH=OFF -DSVMENU_PACKAGE_DIR=$(CURDIR)
-	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
-	cmake --build $(PACKAGE_BUILD) --target package
+	@$(NEED) "make package" build package
+	scripts/make-package.sh . $(PACKAGE_BUILD) $(JOBS)
 
 clean:
 	rm -rf $(BUILD) $(TEST_BUILD) $(PACKAGE_BUILD) build-bench $(WINDOWS_BUILD) $(WINE_TEST_BUILD)

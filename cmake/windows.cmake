@@ -24,13 +24,14 @@ target_link_libraries(svmenu PRIVATE svmenu_menu svmenu_windows)
 install(TARGETS svmenu RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # `make package-windows` (cmake --build TREE --target windows_package):
-# svmenu-VERSION-windows-x86_64.zip, with svmenu.exe and a README.txt.
+# svmenu-VERSION-windows-x86_64.zip, with svmenu.exe, a README.txt for
+# Windows, the licence and a sample tool directory (cmake/windows_zip.cmake).
 set(SVMENU_PACKAGE_DIR "${PROJECT_BINARY_DIR}" CACHE PATH "Where the windows_package target leaves the .zip")
 add_custom_target(windows_package
-  COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:svmenu> -DREADME=${CMAKE_CURRENT_SOURCE_DIR}/README.md
+  COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:svmenu> -DSOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR}
     -DVERSION=${PROJECT_VERSION} -DOUTPUT_DIR=${SVMENU_PACKAGE_DIR} -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/windows_zip.cmake
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/scripts/check-windows-package.sh
-    ${SVMENU_PACKAGE_DIR}/svmenu-${PROJECT_VERSION}-windows-x86_64.zip $<TARGET_FILE:svmenu>
+    ${SVMENU_PACKAGE_DIR}/svmenu-${PROJECT_VERSION}-windows-x86_64.zip $<TARGET_FILE:svmenu> ${CMAKE_CURRENT_SOURCE_DIR}
   DEPENDS svmenu
   VERBATIM)
 

@@ -1,52 +1,93 @@
 #!/usr/bin/env bash
-# Builds the packages from a Release tree of their own and checks them
-# without installing anything on this system:
+# Builds the packages as `make package` does (scripts/make-package.sh, from a
+# copy of the source tree) and checks them without installing anything on
+# this system:
 #
-#   scripts/check-package.sh SOURCE-DIRECTORY PACKAGE-TREE VERSION [JOBS]
+#   scripts/check-package.sh SOURCE-DIRECTORY PACKAGE-DIRECTORY VERSION [JOBS]
 #
-# The .deb must hold exactly /usr/bin/svmenu, /usr/bin/svcmd, their
-# gzipped manual pages and /etc/svmenu.conf (a conffile, every setting
-# commented out), name its maintainer and the libraries it needs (as
-# dpkg-shlibdeps found them); the .tar.gz must hold the same files but the
-# conffile. Its postinst must register /usr/bin/svmenu with add-shell and its
-# postrm take it out with remove-shell on remove and purge (both run here
-# with recording stand-ins first on PATH, nothing installed). The
-# programs taken out of the .deb must answer --version with VERSION, and man
-# must render each page without a warning.
+# - dpkg-buildpackage builds the source package and the .deb, and lintian
+#   finds no error in the .deb or the .dsc (make-package.sh fails on one),
+#   nor a warning that debian/svmenu.lintian-overrides does not override;
+#   every package of debian/control's Build-Depends is in a group of
+#   scripts/debian-packages.txt that `make package` installs.
+# - The .deb holds exactly the two programs, their gzipped manual pages, the
+#   copyright file (machine-readable, with LICENSE's text), the changelog
+#   (whose version is VERSION, the programs' own), the README, the demo drive
+#   under /usr/share/doc/svmenu/examples/drive-c (its tool's commands still
+#   executable), the lintian overrides and /etc/svmenu.conf, a conffile with
+#   every setting commented out; its control fields name the maintainer and
+#   the libraries it needs, no sanitizer's.
+# - The .tar.gz holds the programs, the pages and the licence, under usr/.
+# - The source package unpacks with dpkg-source, without a build tree in it.
+# - The maintainer scripts register /usr/bin/svmenu with add-shell and take
+#   it out with remove-shell on remove and purge: run directly, and by dpkg
+#   itself when it installs the .deb into a scratch root (dpkg --root), with
+#   recording stand-ins first on PATH. From that root the programs answer
+#   --version with VERSION, the menu runs job 1 then 5 on a copy of the
+#   installed demo drive, and man renders each page without a warning.
 set -euo pipefail
 
-source_dir=$1
+source_dir=$(cd -- "$1" && pwd -P)
 tree=$2
 version=$3
 jobs=${4:-2}
 
 fail() { printf 'check-package: %s\n' "$*" >&2; exit 1; }
 
-for tool in cmake dpkg dpkg-deb dpkg-shlibdeps file man tar gzip; do
-  command -v "$tool" >/dev/null || fail "$tool is missing (make test installs dpkg-dev, file and man-db)"
+for tool in dpkg dpkg-deb dpkg-source man gzip tar; do
+  command -v "$tool" >/dev/null || fail "$tool is missing (make test installs dpkg-dev and man-db)"
 done
 
+changelog_version=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Version)
+[ "$changelog_version" = "$version" ] ||
+  fail "debian/changelog is at $changelog_version, the programs at $version: add a changelog entry"
+
+# The build dependencies are what `make package` installs before it builds.
+groups=$(grep -E '^(build|package):' "$source_dir/scripts/debian-packages.txt" | sed 's/^[a-z]*://' | tr '\n' ' ')
+build_depends=$(sed -n '/^Build-Depends:/,/^[A-Z]/p' "$source_dir/debian/control" | grep -v '^#' |
+  sed -e 's/^Build-Depends://' -e '/^[A-Z]/d' | tr ',' '\n' | sed -e 's/(.*)//' -e 's/[[:space:]]//g' | grep -v '^$')
+for package in $build_depends; do
+  [ "$package" = debhelper-compat ] && package=debhelper
+  case " $groups " in *" $package "*) ;; *) fail "Build-Depends names $package, which no group of make package installs" ;; esac
+done
+
+"$source_dir/scripts/make-package.sh" "$source_dir" "$tree" "$jobs" >/dev/null ||
+  fail "make-package.sh failed"
+# An error fails make-package.sh already; a warning must be fixed, or
+# overridden in debian/svmenu.lintian-overrides with its reason.
+tags=$(grep -E '^[EW]: ' "$tree/lintian.log" || true)
+[ -z "$tags" ] || fail "lintian found errors or warnings that nothing overrides:"$'\n'"$tags"
+
 arch=$(dpkg --print-architecture)
-packages="$tree/packages"
-rm -rf "$packages"
-cmake -S "$source_dir" -B "$tree" -DCMAKE_BUILD_TYPE=Release -DSVMENU_SANITIZE=OFF \
-  -DSVMENU_TESTS=OFF -DSVMENU_BENCH=OFF -DSVMENU_PACKAGE_DIR="$packages" >/dev/null
-cmake --build "$tree" -j "$jobs" >/dev/null
-cmake --build "$tree" --target package >/dev/null
+deb="$tree/svmenu_${version}_${arch}.deb"
+tgz="$tree/svmenu_${version}_${arch}.tar.gz"
+dsc="$tree/svmenu_${version}.dsc"
+for product in "$deb" "$tgz" "$dsc"; do
+  [ -f "$product" ] || fail "no ${product##*/}; made: $(ls "$tree")"
+done
 
-deb="$packages/svmenu_${version}_${arch}.deb"
-tgz="$packages/svmenu_${version}_${arch}.tar.gz"
-[ -f "$deb" ] || fail "no $deb; made: $(ls "$packages")"
-[ -f "$tgz" ] || fail "no $tgz; made: $(ls "$packages")"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 
-expected=$(printf '%s\n' usr/bin/svcmd usr/bin/svmenu usr/share/man/man1/svcmd.1.gz usr/share/man/man1/svmenu.1.gz)
-expected_deb=$(printf '%s\n' etc/svmenu.conf $expected | sort)
-
-# The files of each package, directories left out, paths from usr/ on.
-deb_files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sed 's|^\./||' | sort)
+# The files of the .deb, directories left out, paths from its root on.
+examples=usr/share/doc/svmenu/examples
+demo_files=$(cd -- "$source_dir/examples" && find drive-c -type f | sed "s|^|$examples/|")
+expected_deb=$(printf '%s\n' etc/svmenu.conf usr/bin/svcmd usr/bin/svmenu \
+  usr/share/man/man1/svcmd.1.gz usr/share/man/man1/svmenu.1.gz \
+  usr/share/doc/svmenu/copyright usr/share/doc/svmenu/changelog.gz usr/share/doc/svmenu/README.md.gz \
+  usr/share/lintian/overrides/svmenu \
+  $demo_files | LC_ALL=C sort)
+deb_files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sed 's|^\./||' | LC_ALL=C sort)
 [ "$deb_files" = "$expected_deb" ] || fail "the .deb holds"$'\n'"$deb_files"$'\n'"instead of"$'\n'"$expected_deb"
-tgz_files=$(tar -tvzf "$tgz" | awk '$1 !~ /^d/ { print $6 }' | sed "s|^svmenu_${version}_${arch}/||" | sort)
-[ "$tgz_files" = "$expected" ] || fail "the .tar.gz holds"$'\n'"$tgz_files"$'\n'"instead of"$'\n'"$expected"
+for command in BACKUP RESTORE; do
+  mode=$(dpkg-deb -c "$deb" | awk -v path="./$examples/drive-c/SAVANTOR/$command" '$6 == path { print $1 }')
+  [ "$mode" = -rwxr-xr-x ] || fail "the demo's $command is packed as '$mode', not executable"
+done
+
+expected_tgz=$(printf '%s\n' usr/bin/svcmd usr/bin/svmenu usr/share/man/man1/svcmd.1.gz \
+  usr/share/man/man1/svmenu.1.gz usr/share/doc/svmenu/LICENSE | LC_ALL=C sort)
+tgz_files=$(tar -tvzf "$tgz" | awk '$1 !~ /^d/ { print $6 }' | sed "s|^svmenu_${version}_${arch}/||" | LC_ALL=C sort)
+[ "$tgz_files" = "$expected_tgz" ] || fail "the .tar.gz holds"$'\n'"$tgz_files"$'\n'"instead of"$'\n'"$expected_tgz"
 
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = svmenu ] || fail "Package: $(field Package)"
@@ -59,16 +100,25 @@ case "$depends" in *libc6*) ;; *) fail "Depends without libc6: '$depends'" ;; es
 case "$depends" in *libtinfo*) ;; *) fail "Depends without libtinfo: '$depends'" ;; esac
 case "$depends" in *asan* | *ubsan*) fail "sanitizer libraries in Depends: '$depends'" ;; esac
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-dpkg-deb -x "$deb" "$work/root"
-for program in svmenu svcmd; do
-  answer=$("$work/root/usr/bin/$program" --version </dev/null)
-  [ "$answer" = "$program $version" ] || fail "$program --version said '$answer'"
-done
+dpkg-deb -x "$deb" "$work/unpacked"
+doc="$work/unpacked/usr/share/doc/svmenu"
+
+# The copyright file: the machine-readable format, and LICENSE's text as
+# its licence (the format indents it by one blank, an empty line as ' .').
+copyright="$doc/copyright"
+[ "$(head -n 1 "$copyright")" = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
+  fail "the copyright file does not begin with the machine-readable Format line"
+grep -q '^License: Expat$' "$copyright" || fail "the copyright file names no Expat (MIT) licence"
+licence_text=$(sed -n '/^Permission/,$p' "$source_dir/LICENSE")
+copyright_text=$(sed -n '/^ Permission/,/^[^ ]/p' "$copyright" | sed -e 's/^ //' -e 's/^\.$//')
+[ "$copyright_text" = "$licence_text" ] || fail "the copyright file's licence text is not LICENSE's"
+grep -q "^Copyright (c) .* the svmenu developers$" "$source_dir/LICENSE" || fail "LICENSE names no copyright of the svmenu developers"
+
+gzip -dc "$doc/changelog.gz" >"$work/changelog"
+[ "$(dpkg-parsechangelog -l "$work/changelog" -S Version)" = "$version" ] || fail "the packed changelog is not at $version"
 
 # The conffile: listed, root's and 0644, every setting commented out.
-conf="$work/root/etc/svmenu.conf"
+conf="$work/unpacked/etc/svmenu.conf"
 conf_line=$(dpkg-deb -c "$deb" | awk '$6 == "./etc/svmenu.conf" { print $1, $2 }')
 [ "$conf_line" = "-rw-r--r-- root/root" ] || fail "/etc/svmenu.conf is packed as '$conf_line'"
 settings=$(grep -v -E '^[[:space:]]*(#|$)' "$conf" || true)
@@ -79,25 +129,71 @@ done
 dpkg-deb -e "$deb" "$work/control"
 [ "$(cat "$work/control/conffiles")" = /etc/svmenu.conf ] || fail "conffiles: $(cat "$work/control/conffiles")"
 
-# The maintainer scripts, run as dpkg runs them, with add-shell and
-# remove-shell that only record their arguments.
+# The source package: it unpacks, and holds the tree without a build.
+dpkg-source --no-check -x "$dsc" "$work/source" >/dev/null || fail "dpkg-source cannot unpack ${dsc##*/}"
+[ -x "$work/source/debian/rules" ] || fail "the source package has no executable debian/rules"
+[ -f "$work/source/LICENSE" ] || fail "the source package has no LICENSE"
+strays=$(cd -- "$work/source" && find . -maxdepth 1 \( -name 'build*' -o -name 'obj-*' -o -name .git \) -print)
+[ -z "$strays" ] || fail "the source package holds $strays"
+
+# add-shell and remove-shell that only record their arguments.
 mkdir "$work/bin"
 for tool in add-shell remove-shell; do
-  printf '#!/bin/sh\necho "%s $*" >> "%s"\n' "$tool" "$work/shells.log" > "$work/bin/$tool"
+  printf '#!/bin/sh\necho "%s $*" >> "%s"\n' "$tool" "$work/shells.log" >"$work/bin/$tool"
   chmod 0755 "$work/bin/$tool"
 done
+shells_ran() {
+  local got
+  got=$(cat "$work/shells.log" 2>/dev/null || true)
+  rm -f "$work/shells.log"
+  [ "$got" = "$2" ] || fail "$1 ran"$'\n'"$got"$'\n'"instead of"$'\n'"$2"
+}
+add="add-shell /usr/bin/svmenu"
+remove="remove-shell /usr/bin/svmenu"
+
+# The maintainer scripts on their own, with each argument dpkg may give.
 maintainer() { PATH="$work/bin:$PATH" "$work/control/$1" "${@:2}" || fail "$1 $2 ended with status $?"; }
 maintainer postinst configure
 maintainer postrm remove
 maintainer postrm purge
 maintainer postrm upgrade 0.1.0
 maintainer postinst abort-upgrade 0.1.0
-shells=$(cat "$work/shells.log")
-want=$(printf '%s\n' "add-shell /usr/bin/svmenu" "remove-shell /usr/bin/svmenu" "remove-shell /usr/bin/svmenu")
-[ "$shells" = "$want" ] || fail "the maintainer scripts ran"$'\n'"$shells"$'\n'"instead of"$'\n'"$want"
+shells_ran "the maintainer scripts" "$add"$'\n'"$remove"$'\n'"$remove"
+
+# Installed by dpkg into a scratch root. Its scripts run outside the root
+# (it holds no /bin/sh), with DPKG_ROOT naming it; the libraries the package
+# depends on are this system's, so dpkg is told not to look for them there.
+root="$work/root"
+mkdir -p "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/info" "$root/var/log"
+: >"$root/var/lib/dpkg/status"
+in_root() {
+  PATH="$work/bin:$PATH" dpkg --root="$root" --log="$root/var/log/dpkg.log" --force-not-root \
+    --force-script-chrootless --force-depends "$@" >"$work/dpkg.log" 2>&1 ||
+    fail "dpkg $* into a scratch root failed:"$'\n'"$(cat "$work/dpkg.log")"
+}
+in_root --install "$deb"
+shells_ran "dpkg --install" "$add"
+[ "$(dpkg --root="$root" -s svmenu | sed -n 's/^Status: //p')" = "install ok installed" ] ||
+  fail "svmenu is not installed in the scratch root"
+[ -f "$root/etc/svmenu.conf" ] || fail "dpkg did not put /etc/svmenu.conf in place"
+
+for program in svmenu svcmd; do
+  answer=$("$root/usr/bin/$program" --version </dev/null)
+  [ "$answer" = "$program $version" ] || fail "$program --version said '$answer'"
+done
+
+# The demo as an administrator would try it: a copy of the installed drive,
+# job 1 (a full backup into C:\BACKUPS), then 5.
+cp -R "$root/$examples/drive-c" "$work/drive-c"
+status=0
+printf '15' | SVMENU_DRIVE_C="$work/drive-c" COMSPEC="$root/usr/bin/svcmd" TERM=xterm \
+  "$root/usr/bin/svmenu" >"$work/demo.out" 2>&1 || status=$?
+[ "$status" = 0 ] || fail "the menu ended with status $status on the installed demo drive"
+backups=$(find "$work/drive-c/BACKUPS" -type f 2>/dev/null | wc -l)
+[ "$backups" -gt 0 ] || fail "job 1 on the installed demo drive left nothing in C:\\BACKUPS"
 
 for page in svmenu svcmd; do
-  file="$work/root/usr/share/man/man1/$page.1.gz"
+  file="$root/usr/share/man/man1/$page.1.gz"
   warnings=$(MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -l "$file" 2>&1 >/dev/null) || fail "man -l $page.1.gz failed: $warnings"
   [ -z "$warnings" ] || fail "man -l $page.1.gz warns: $warnings"
   text=$(MANWIDTH=80 LC_ALL=C.UTF-8 man -l "$file" 2>/dev/null)
@@ -105,4 +201,13 @@ for page in svmenu svcmd; do
   grep -q "svmenu $version" <<<"$text" || fail "$page.1.gz renders without the version $version"
 done
 
-printf 'check-package: %s and %s are good\n' "${deb##*/}" "${tgz##*/}"
+# Removed, then purged: the conffile stays until the purge.
+in_root --remove svmenu
+shells_ran "dpkg --remove" "$remove"
+[ ! -e "$root/usr/bin/svmenu" ] || fail "dpkg --remove left /usr/bin/svmenu"
+[ -f "$root/etc/svmenu.conf" ] || fail "dpkg --remove took /etc/svmenu.conf, a conffile"
+in_root --purge svmenu
+shells_ran "dpkg --purge" "$remove"
+[ ! -e "$root/etc/svmenu.conf" ] || fail "dpkg --purge left /etc/svmenu.conf"
+
+printf 'check-package: %s, %s and %s are good\n' "${deb##*/}" "${dsc##*/}" "${tgz##*/}"

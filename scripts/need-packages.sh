@@ -3,7 +3,8 @@
 #
 #   scripts/need-packages.sh WHAT GROUP...
 #
-# GROUP is a group of scripts/debian-packages.txt (build, tests, windows);
+# GROUP is a group of scripts/debian-packages.txt (build, tests, package,
+# windows);
 # WHAT says who asks ("make test"), for the one line shown before anything is
 # installed. Missing packages are installed with apt-get, non-interactively,
 # through sudo when this is not root. When that cannot be done the packages
@@ -45,6 +46,7 @@ for group in "$@"; do
   case $group in
     build) needer="the build" ;;
     tests) needer="the tests" ;;
+    package) needer="the Debian package" ;;
     windows) needer="the Windows program" ;;
     *) needer=$group ;;
   esac

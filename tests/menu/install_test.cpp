@@ -57,7 +57,10 @@ TEST(Install, PutsBothProgramsAndTheirManualPagesUnderThePrefix) {
     const CommandResult unpacked = run("gzip -dc " + quoted(installed));
     EXPECT_EQ(unpacked.status, 0) << page;
     EXPECT_EQ(unpacked.output, testing::readFile(fs::path(SVMENU_BUILD_DIR) / "man" / page)) << page;
-  }
+  }  // The licence goes with the programs.
+  const auto licence = testing::readFile(prefix / "share/doc/svmenu/LICENSE");
+  ASSERT_TRUE(licence);
+  EXPECT_EQ(licence, testing::readFile(fs::path(SVMENU_SOURCE_DIR) / "LICENSE"));
 }
 
 // The version in each page's .TH line is the programs' own, put there when

@@ -1,0 +1,2 @@
+; SAVANTOR sample setup: a DAILY backup, which leaves the archive bits alone.
+MODE=DAILY

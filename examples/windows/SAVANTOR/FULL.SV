@@ -1,0 +1,2 @@
+; SAVANTOR sample setup: a FULL backup of drive C:, which starts a new chain.
+MODE=FULL

@@ -1,0 +1,2 @@
+; SAVANTOR sample setup: an INCREMENTAL backup, added to the last FULL one.
+MODE=INCREMENTAL

@@ -1,0 +1,2 @@
+; SAVANTOR sample setup: a RESTORE of drive C: from the backups.
+MODE=RESTORE

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# make package: the Debian source and binary packages, built the way Debian
+# builds them, and the .tar.gz of the programs:
+#
+#   scripts/make-package.sh SOURCE-DIRECTORY PACKAGE-DIRECTORY [JOBS]
+#
+# The source tree is copied to PACKAGE-DIRECTORY/svmenu-VERSION first (the
+# files git knows, and new ones it does not ignore; without git, everything
+# but the build trees), so that the package never sees a build tree and the
+# source tree is never written. In the copy, dpkg-buildpackage -S makes the
+# source package and -b the .deb, both unsigned; the .tar.gz is packed by
+# CPack from the same build as the .deb. Everything lands in
+# PACKAGE-DIRECTORY, products of an earlier run removed first. Last, lintian
+# checks the .deb and the .dsc: any error fails (status 1), warnings are
+# shown. What each step printed is kept in PACKAGE-DIRECTORY/*.log.
+set -euo pipefail
+
+fail() { printf 'make-package: %s\n' "$*" >&2; exit 1; }
+[ $# -ge 2 ] || fail "usage: make-package.sh SOURCE-DIRECTORY PACKAGE-DIRECTORY [JOBS]"
+source_dir=$(cd -- "$1" && pwd -P)
+mkdir -p -- "$2"
+out=$(cd -- "$2" && pwd -P)
+jobs=${3:-2}
+
+for tool in dpkg-buildpackage dpkg-parsechangelog dpkg-architecture dh lintian cmake tar; do
+  command -v "$tool" >/dev/null || fail "$tool is missing (make package installs dpkg-dev, debhelper and lintian)"
+done
+
+version=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Version)
+arch=$(dpkg --print-architecture)
+copy="$out/svmenu-$version"
+
+# Runs a step with its output in a log of its own, shown only when it fails.
+step() {
+  local log="$out/$1.log"
+  shift
+  "$@" >"$log" 2>&1 || { tail -n 40 "$log" >&2; fail "$* failed; its whole output is in $log"; }
+}
+
+rm -rf -- "$copy"
+rm -f -- "$out"/svmenu_"$version"* "$out"/svmenu-dbgsym_"$version"* "$out"/*.log
+mkdir -- "$copy"
+if git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  # Files deleted but not yet committed are still listed: only those there.
+  (cd -- "$source_dir" && git ls-files -z --cached --others --exclude-standard |
+    while IFS= read -r -d '' file; do [ -e "$file" ] || [ -L "$file" ] && printf '%s\0' "$file"; done |
+    tar --null --no-recursion -T - -cf -) | tar -C "$copy" -xf -
+else
+  tar -C "$source_dir" --exclude=./.git --exclude=./build --exclude='./build-*' -cf - . | tar -C "$copy" -xf -
+fi
+[ -x "$copy/debian/rules" ] || fail "the copy in $copy has no executable debian/rules"
+
+cd -- "$copy"
+step source dpkg-buildpackage -S -us -uc
+step binary dpkg-buildpackage -b -us -uc -j"$jobs"
+
+# The .tar.gz from the tree that debhelper's CMake build left in the copy.
+tree="$copy/obj-$(dpkg-architecture -qDEB_HOST_GNU_TYPE)"
+[ -d "$tree" ] || fail "no CMake build tree $tree after dpkg-buildpackage"
+step tarball cmake --build "$tree" --target package
+mv -- "$tree/svmenu_${version}_${arch}.tar.gz" "$out/"
+
+deb="$out/svmenu_${version}_${arch}.deb"
+dsc="$out/svmenu_${version}.dsc"
+for product in "$deb" "$dsc"; do
+  [ -f "$product" ] || fail "dpkg-buildpackage made no ${product##*/}"
+done
+# lintian ends with status 1 for an error (its --fail-on default) and prints
+# every tag it shows; warnings do not fail here.
+lintian_status=0
+lintian --fail-on error "$deb" "$dsc" >"$out/lintian.log" 2>&1 || lintian_status=$?
+cat "$out/lintian.log"
+[ "$lintian_status" = 0 ] || fail "lintian found errors in ${deb##*/} or ${dsc##*/} (status $lintian_status)"
+
+printf 'make-package: made in %s:\n' "$out"
+(cd -- "$out" && ls -1 -- svmenu_"$version"* svmenu-dbgsym_"$version"* 2>/dev/null | sed 's/^/  /')
