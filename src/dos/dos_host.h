@@ -1,9 +1,11 @@
 #pragma once
 // What the job launch needs of the host: DOS's change-directory and
-// load-and-execute services, and a lock that keeps two menus from running
-// jobs in one tool directory at once. Each platform has its own
+// load-and-execute services, and a lock that keeps two jobs (of two menus,
+// or of a menu and `svmenu --job`) from running in one tool directory at
+// once. Each platform has its own
 // (posix/posix_dos_host.h; on Windows the system's own drive C and command
 // interpreter).
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,8 +25,8 @@ public:
 // What asking for the job lock gave.
 struct DirectoryLock {
   enum class Outcome {
-    held,            // this menu holds it until `hold` goes
-    takenByAnother,  // another menu runs a job there now
+    held,            // this job holds it until `hold` goes
+    takenByAnother,  // another job runs there now
     unavailable,     // the file system has no locks: go on without one
   };
   Outcome outcome = Outcome::unavailable;
@@ -45,9 +47,15 @@ public:
   // full path), for the job log. Empty when the host cannot say.
   virtual std::string currentDirectoryPath() = 0;
 
-  // Takes the exclusive job lock of the current directory, which other menus
+  // Takes the exclusive job lock of the current directory, which other jobs
   // on this host respect, without waiting for it.
   virtual DirectoryLock lockCurrentDirectory() = 0;
+
+  // The same, waiting while another job holds it: for ever when `atMost` is
+  // empty, else until that long has passed, and then `takenByAnother`. A
+  // host that ends the program when asked to (a termination signal) throws
+  // ProgramEnd with its status from the wait.
+  virtual DirectoryLock waitForCurrentDirectoryLock(std::optional<std::chrono::seconds> atMost) = 0;
 
   // Where the account may not run what it could change (a POSIX login): the
   // host path of the first file of the tool in the directory a DOS path

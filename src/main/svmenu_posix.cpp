@@ -1,16 +1,22 @@
 // svmenu on a POSIX host: the menu on the terminal of standard input and
-// output, its jobs run through the command interpreter as child processes.
-// Its only arguments are -h/--help and -V/--version, and at a login the -c
+// output, its jobs run through the command interpreter as child processes;
+// or, with --job, one of those jobs without the menu and without a terminal.
+// Its other arguments are -h/--help and -V/--version, and at a login the -c
 // of a login shell (posix/login/start_kind.h).
 #include <unistd.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
+#include <vector>
 
 #include "base/fatal_error.h"
 #include "console/console.h"
 #include "menu/job_log.h"
+#include "menu/job_request.h"
+#include "menu/job_without_menu.h"
 #include "menu/launch_job.h"
 #include "menu/program.h"
 #include "posix/command_options.h"
@@ -31,13 +37,22 @@ int main(int argc, char** argv) try {
   // Before the terminal is touched: an option's answer changes nothing on it.
   const svmenu::StartKind start = svmenu::readStartKind(argc, argv, svmenu::ownExecutablePath());
   if (start.answer) return svmenu::deliverAnswer(*start.answer);
+  // One job without the menu: its words read as on every platform.
+  std::optional<svmenu::JobRequest> job;
+  if (!start.jobWords.empty()) {
+    const svmenu::JobWords words =
+        svmenu::readJobWords(std::vector<std::string_view>(start.jobWords.begin(), start.jobWords.end()));
+    if (!words.job) return svmenu::deliverAnswer(svmenu::usageError(words.error));
+    job = words.job;
+  }
   if (const auto refusal = svmenu::refuseLoginWithoutTerminal(start.login, ::isatty(STDIN_FILENO) == 1,
                                                               ::isatty(STDOUT_FILENO) == 1)) {
     return svmenu::deliverAnswer(*refusal);
   }
   // Every job in the system log, and a settings file that stops the menu.
   svmenu::SyslogSystemLog systemLog;
-  svmenu::JobLog log(systemLog, {svmenu::realUserName(), svmenu::terminalName(), start.login});
+  svmenu::JobLog log(systemLog, {svmenu::realUserName(), svmenu::terminalName(), start.login,
+                                 job ? svmenu::JobOrigin::jobOption : svmenu::JobOrigin::menu});
   const svmenu::SettingsRead file = svmenu::readSettingsFile(std::string(svmenu::settingsFilePath));
   if (const auto* fault = std::get_if<svmenu::SettingsFault>(&file)) {
     std::fprintf(stderr, "%s\n", fault->message.c_str());
@@ -51,6 +66,18 @@ int main(int argc, char** argv) try {
   const svmenu::SettledSettings settled =
       svmenu::settleSettings(start.login, std::get<svmenu::FileSettings>(file), svmenu::environmentEntries());
   if (start.login) svmenu::takeLibraryPathsFromJob(settled.jobEnvironment);
+  // At a login the account may not run what it could change. The same guard
+  // for the menu's jobs and for --job's.
+  const svmenu::ToolFileGuard guard =
+      start.login ? svmenu::loginToolFileGuard(std::string(svmenu::setupTargetName)) : svmenu::ToolFileGuard{};
+  if (job) {
+    // No terminal and no screen: a SIGINT or SIGQUIT, like a SIGTERM, lets
+    // the running command finish and starts nothing more.
+    svmenu::ProcessSignals signals(false, svmenu::ProcessSignals::Interrupts::heldLikeTermination);
+    svmenu::PosixDosHost host(signals, settled.settings, settled.jobEnvironment, guard);
+    return svmenu::runJobWithoutMenu(host, *job, log,
+                                     [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
+  }
   // $TERM's entry, read once for the check and for the terminal.
   const svmenu::TerminalDescription description = svmenu::describeTerminal();
   if (svmenu::refuseTerminalWithoutCursorMoves(description.features)) return 1;
@@ -60,10 +87,7 @@ int main(int argc, char** argv) try {
   svmenu::ProcessSignals signals(start.login);
   svmenu::PosixTerminal terminal(signals, description);
   svmenu::Console console(terminal);
-  // At a login the account may not run what it could change.
-  svmenu::PosixDosHost host(signals, settled.settings, settled.jobEnvironment,
-                            start.login ? svmenu::loginToolFileGuard(std::string(svmenu::setupTargetName))
-                                        : svmenu::ToolFileGuard{});
+  svmenu::PosixDosHost host(signals, settled.settings, settled.jobEnvironment, guard);
   return svmenu::runProgram(console, svmenu::jobLauncher(host, log), log);
 } catch (const svmenu::FatalError& error) {
   // One the console could not report: before the terminal was set up (its

@@ -28,7 +28,9 @@ void JobLog::setupCopyFailed(const LoggedJob& job, int status) {
   log_.write(LogPriority::warning, setupCopyFailedText(job, status));
 }
 
-void JobLog::endAskedBeforeTool(const LoggedJob& job) { log_.write(LogPriority::warning, endAskedBeforeToolText(job)); }
+void JobLog::endAskedBeforeTool(const LoggedJob& job) {
+  log_.write(LogPriority::warning, endAskedBeforeToolText(job, session_.origin));
+}
 
 void JobLog::lockTaken(const LoggedJob& job, std::string_view directory) {
   log_.write(LogPriority::warning, lockTakenText(job, directory));

@@ -107,8 +107,10 @@ std::string durationText(std::chrono::steady_clock::duration took) {
 }
 
 std::string jobStartedText(const LoggedJob& job, const SessionFacts& session, std::string_view directory) {
-  return jobText(job) + " started by " + userText(session) + " on " + terminalText(session) + " in " +
-         escapeControls(directory);
+  // A job from --job has no menu on a terminal: it may run from a timer
+  // with no terminal at all, and the origin is what tells it apart.
+  const std::string where = session.origin == JobOrigin::jobOption ? " from --job" : " on " + terminalText(session);
+  return jobText(job) + " started by " + userText(session) + where + " in " + escapeControls(directory);
 }
 
 std::string toolEndedText(const LoggedJob& job, std::string_view tool, int status,
@@ -126,12 +128,13 @@ std::string setupCopyFailedText(const LoggedJob& job, int status) {
          "; the tool was not started";
 }
 
-std::string endAskedBeforeToolText(const LoggedJob& job) {
-  return jobText(job) + ": the menu was asked to end; the tool was not started";
+std::string endAskedBeforeToolText(const LoggedJob& job, JobOrigin origin) {
+  const char* asked = origin == JobOrigin::jobOption ? "svmenu --job was asked to end" : "the menu was asked to end";
+  return jobText(job) + ": " + asked + "; the tool was not started";
 }
 
 std::string lockTakenText(const LoggedJob& job, std::string_view directory) {
-  return jobText(job) + ": not started, another menu is running a job in " + escapeControls(directory);
+  return jobText(job) + ": not started, another job is running in " + escapeControls(directory);
 }
 
 std::string changeableFileRefusedText(const LoggedJob& job, std::string_view directory, std::string_view file) {

@@ -28,11 +28,16 @@ std::string escapeControls(std::string_view text);
 // Whole seconds, the fraction dropped: "2 s", "12 min 3 s", "1 h 0 min 5 s".
 std::string durationText(std::chrono::steady_clock::duration took);
 
+// "job 1 (FULL backup) started by USER on TERMINAL in DIRECTORY", or "...
+// by USER from --job in DIRECTORY" for a job that --job started.
 std::string jobStartedText(const LoggedJob& job, const SessionFacts& session, std::string_view directory);
 std::string toolEndedText(const LoggedJob& job, std::string_view tool, int status,
                           std::chrono::steady_clock::duration took);
 std::string setupCopyFailedText(const LoggedJob& job, int status);
-std::string endAskedBeforeToolText(const LoggedJob& job);
+// The run was asked to end (a signal) before the tool started.
+std::string endAskedBeforeToolText(const LoggedJob& job, JobOrigin origin);
+// The holder may be a menu or a job that --job started: the text names
+// neither.
 std::string lockTakenText(const LoggedJob& job, std::string_view directory);
 std::string changeableFileRefusedText(const LoggedJob& job, std::string_view directory, std::string_view file);
 std::string menuStartedText(const SessionFacts& session);

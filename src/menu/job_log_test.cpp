@@ -60,7 +60,7 @@ TEST(JobLog, EachEventHasItsPriorityAndItsText) {
       {[&](JobLog& log) { log.endAskedBeforeTool(daily); }, LogPriority::warning,
        "job 2 (DAILY backup): the menu was asked to end; the tool was not started"},
       {[&](JobLog& log) { log.lockTaken(restore, dir); }, LogPriority::warning,
-       "job 4 (RESTORE): not started, another menu is running a job in /srv/dos/c/SAVANTOR"},
+       "job 4 (RESTORE): not started, another job is running in /srv/dos/c/SAVANTOR"},
       {[&](JobLog& log) { log.changeableFileRefused(full, dir, dir + "/BACKUP"); }, LogPriority::warning,
        "job 1 (FULL backup): not started, this account can change the tool's files in /srv/dos/c/SAVANTOR "
        "(/srv/dos/c/SAVANTOR/BACKUP)"},
@@ -84,6 +84,44 @@ TEST(JobLog, EachEventHasItsPriorityAndItsText) {
     ASSERT_EQ(recorded.messages.size(), 1u);
     EXPECT_EQ(priorityName(recorded.messages[0].priority), priorityName(c.priority));
     EXPECT_EQ(recorded.messages[0].text, c.text);
+  }
+}
+
+// A job that --job started says so where the menu's names its terminal, and
+// so does its end before the tool; every other text is the menu's.
+TEST(JobLog, AJobFromTheJobOptionSaysWhereItCameFrom) {
+  const LoggedJob daily{2, "DAILY backup"};
+  const std::string dir = "/srv/dos/c/SAVANTOR";
+  const struct {
+    SessionFacts session;
+    std::vector<LoggedMessage> messages;
+  } cases[] = {
+      {{"operator", "/dev/pts/3", false, JobOrigin::menu},
+       {{LogPriority::info, "job 2 (DAILY backup) started by operator on /dev/pts/3 in " + dir},
+        {LogPriority::warning, "job 2 (DAILY backup): the menu was asked to end; the tool was not started"},
+        {LogPriority::warning, "job 2 (DAILY backup): not started, another job is running in " + dir},
+        {LogPriority::warning, "job 2 (DAILY backup): BACKUP ended with status 4 after 2 s"}}},
+      {{"root", "", false, JobOrigin::jobOption},
+       {{LogPriority::info, "job 2 (DAILY backup) started by root from --job in " + dir},
+        {LogPriority::warning, "job 2 (DAILY backup): svmenu --job was asked to end; the tool was not started"},
+        {LogPriority::warning, "job 2 (DAILY backup): not started, another job is running in " + dir},
+        {LogPriority::warning, "job 2 (DAILY backup): BACKUP ended with status 4 after 2 s"}}},
+      // Run by hand on a terminal: still from --job.
+      {{"operator", "/dev/pts/3", false, JobOrigin::jobOption},
+       {{LogPriority::info, "job 2 (DAILY backup) started by operator from --job in " + dir},
+        {LogPriority::warning, "job 2 (DAILY backup): svmenu --job was asked to end; the tool was not started"},
+        {LogPriority::warning, "job 2 (DAILY backup): not started, another job is running in " + dir},
+        {LogPriority::warning, "job 2 (DAILY backup): BACKUP ended with status 4 after 2 s"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.messages.front().text);
+    RecordingSystemLog recorded;
+    JobLog log(recorded, c.session);
+    log.jobStarted(daily, dir);
+    log.endAskedBeforeTool(daily);
+    log.lockTaken(daily, dir);
+    log.toolEnded(daily, "BACKUP", 4, 2s);
+    EXPECT_EQ(recorded.messages, c.messages);
   }
 }
 
@@ -154,7 +192,7 @@ TEST(JobLog, ControlCharactersInNamesAndPathsAreEscaped) {
   log.menuStarted();
   const std::vector<LoggedMessage> expected{
       {LogPriority::info, "job 1 (FULL backup) started by op\\x1b]0;x\\x07 on /dev/pts/\\x0a3 in /srv/\\x0aSAV"},
-      {LogPriority::warning, "job 1 (FULL backup): not started, another menu is running a job in /srv/\\x0aSAV"},
+      {LogPriority::warning, "job 1 (FULL backup): not started, another job is running in /srv/\\x0aSAV"},
       {LogPriority::warning,
        "job 1 (FULL backup): not started, this account can change the tool's files in /srv/\\x0aSAV "
        "(/srv/\\x0aSAV/\\x1b" "BACKUP)"},

@@ -1,10 +1,9 @@
 #include "menu/launch_job.h"
 
 #include <algorithm>
-#include <chrono>
 #include <iterator>
 
-#include "base/program_end.h"
+#include "menu/job_steps.h"
 
 namespace svmenu {
 
@@ -28,6 +27,19 @@ void showLineUntilKey(Console& console, std::string_view line, int bells = 0) {
   console.discardPendingKeys();
 }
 
+// The menu's side of the job's steps: the commands run on the menu's own
+// console, the copy's report from row 12 where the cycle left the cursor, in
+// the colours of the cleared screen; the screen is cleared before the tool.
+class MenuJobFront final : public JobFront {
+public:
+  explicit MenuJobFront(Console& console) : console_(console) {}
+  Console& console() override { return console_; }
+  void beforeTool() override { console_.clearScreen(); }
+
+private:
+  Console& console_;
+};
+
 }  // namespace
 
 const MenuEntry& jobRow(std::int16_t choice) {
@@ -40,59 +52,30 @@ const MenuEntry& jobRow(std::int16_t choice) {
 std::string toolFailedLine(int status) { return "The tool ended with status " + std::to_string(status) + "."; }
 
 bool launchJob(Console& console, DosHost& host, std::int16_t choice, JobLog& log) {
-  const MenuEntry& row = jobRow(choice);
-  const LoggedJob job{row.number, row.logName};
-  host.changeDirectory(toolDirectory);
-  const std::string directory = host.currentDirectoryPath();
-  DirectoryLock lock = host.lockCurrentDirectory();
-  if (lock.outcome == DirectoryLock::Outcome::takenByAnother) {
-    log.lockTaken(job, directory);
-    showLineUntilKey(console, lockTakenLine);
-    return false;
+  MenuJobFront front(console);
+  const JobOutcome outcome = runJobSteps(host, jobRow(choice), log, front);
+  switch (outcome.kind) {
+    case JobOutcome::Kind::lockTaken:
+      showLineUntilKey(console, lockTakenLine);
+      return false;
+    case JobOutcome::Kind::changeableFile:
+      showLineUntilKey(console, changeableFilesLine);
+      return false;
+    case JobOutcome::Kind::setupCopyFailed: {
+      // Keys typed ahead were for the tool, which does not run: none of them
+      // may hide the report before it has been seen.
+      console.keepChildOutput();
+      console.discardPendingKeys();
+      const bool stopped =
+          std::ranges::find(copyStoppedStatuses, outcome.status) != std::end(copyStoppedStatuses);
+      showLineUntilKey(console, stopped ? copyStoppedLine : setupFailedLine);
+      return false;
+    }
+    case JobOutcome::Kind::toolEnded:
+      break;
   }
-  if (const auto changeable = host.changeableToolFile(toolDirectory)) {
-    log.changeableFileRefused(job, directory, *changeable);
-    showLineUntilKey(console, changeableFilesLine);
-    return false;
-  }
-  log.jobStarted(job, directory);
-  // The copy's report, if any, appears from row 12 where the cycle left the
-  // cursor, in the colours of the cleared screen.
-  int copyStatus = 0;
-  try {
-    copyStatus = host.runCommand(console, row.setupCopy);
-  } catch (const ProgramEnd& end) {
-    if (end.commandStatus && *end.commandStatus != 0) log.setupCopyFailed(job, *end.commandStatus);
-    else log.endAskedBeforeTool(job);
-    throw;
-  }
-  if (copyStatus != 0) {
-    log.setupCopyFailed(job, copyStatus);
-    // Keys typed ahead were for the tool, which does not run: none of them
-    // may hide the report before it has been seen.
-    console.keepChildOutput();
-    console.discardPendingKeys();
-    const bool stopped = std::ranges::find(copyStoppedStatuses, copyStatus) != std::end(copyStoppedStatuses);
-    showLineUntilKey(console, stopped ? copyStoppedLine : setupFailedLine);
-    return false;
-  }
-  console.clearScreen();
-  const auto started = std::chrono::steady_clock::now();
-  int status = 0;
-  try {
-    status = host.runCommand(console, row.toolCommand);
-  } catch (const ProgramEnd& end) {
-    // Asked before the tool started (between the commands), or while it ran.
-    if (end.commandStatus)
-      log.toolEnded(job, row.toolCommand, *end.commandStatus, std::chrono::steady_clock::now() - started);
-    else
-      log.endAskedBeforeTool(job);
-    throw;
-  }
-  log.toolEnded(job, row.toolCommand, status, std::chrono::steady_clock::now() - started);
-  lock.hold.reset();
   console.discardPendingKeys();
-  if (status == 0) {
+  if (outcome.status == 0) {
     console.clearScreen();
     console.beep();
     console.beep();
@@ -101,7 +84,7 @@ bool launchJob(Console& console, DosHost& host, std::int16_t choice, JobLog& log
   // A tool that failed: its messages stay, and the bells call the operator
   // back to read them.
   console.keepChildOutput();
-  showLineUntilKey(console, toolFailedLine(status), 2);
+  showLineUntilKey(console, toolFailedLine(outcome.status), 2);
   return true;
 }
 

@@ -18,10 +18,11 @@ const MenuEntry& jobRow(std::int16_t choice);
 // The line under the report of a setup copy that failed.
 inline constexpr std::string_view setupFailedLine =
     "The tool was not started: its setup file could not be put in place.";
-// The line, from row 12, of a job refused because another menu holds the
-// tool directory.
+// The line, from row 12, of a job refused because another job holds the
+// tool directory: a menu's, or one that `svmenu --job` started (a scheduled
+// one, say), so it names neither.
 inline constexpr std::string_view lockTakenLine =
-    joinedText<"Another menu is running a job in ", toolDirectoryText, "; this one was not started.">;
+    joinedText<"Another job is running in ", toolDirectoryText, "; this one was not started.">;
 // The line under the report of a setup copy that was stopped by Ctrl+C or
 // Ctrl+\ (its interpreter ended with copyStoppedStatuses): the operator
 // stopped the job, and nothing is wrong with the setup file.
@@ -36,12 +37,13 @@ std::string toolFailedLine(int status);
 inline constexpr std::string_view changeableFilesLine =
     joinedText<"The job was not started: this account can change files in ", toolDirectoryText, ".">;
 
-// Runs the job of a menu choice 1 to 4 on the host's DOS services. The cycle
-// has cleared the screen and put the cursor on row 12. Returns true when the
-// tool was started, and the cycle then sets the choice's mark.
+// Runs the job of a menu choice 1 to 4 on the host's DOS services, through
+// the job's steps (job_steps.h). The cycle has cleared the screen and put the
+// cursor on row 12. Returns true when the tool was started, and the cycle
+// then sets the choice's mark.
 //
 //  1. The tool directory becomes current and its job lock is taken. When
-//     another menu holds it, lockTakenLine is written and the first key
+//     another job holds it, lockTakenLine is written and the first key
 //     returns false: nothing is copied or run.
 //  2. Where the account could change a file the job would run (a login on
 //     POSIX), changeableFilesLine is written and the first key returns false:
@@ -55,6 +57,9 @@ inline constexpr std::string_view changeableFilesLine =
 //  4. The screen is cleared and the tool started; the lock goes when it ends.
 //     Whatever waits to be read then (what the tool left unread, a paste) is
 //     thrown away: it was meant for the tool, never for the menu.
+//     The lock is never held while a line waits for its key: a job of
+//     another menu, or a scheduled one, is not refused because nobody has
+//     read a line yet.
 //  5. A tool that ended with 0 is cleared at once, and the bell sounds twice.
 //     One that ended otherwise keeps its messages in view with
 //     toolFailedLine under them; the bell sounds twice at once, and the first

@@ -1,8 +1,8 @@
 #pragma once
 // The menu's entries, each in one row: what the main menu shows, what its
-// job runs in the tool's directory, and what the job log calls it. The main
-// menu, the prompt's keys, the end choice, the job rows and the log's job
-// names are all read from here.
+// job runs in the tool's directory, and what the job log and --job call it.
+// The main menu, the prompt's keys, the end choice, the job rows, the log's
+// job names and the words --job takes are all read from here.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -29,14 +29,16 @@ struct MenuEntry {
   std::string_view setupCopy;   // the job's two commands; none for the end entry
   std::string_view toolCommand;
   std::string_view logName;     // the job's name in the job log
+  std::string_view jobName;     // the word that names the job to --job, as well as its number
 };
 
 inline constexpr std::array<MenuEntry, 5> menuEntryTable{{
-    {1, "FULL Backup of Drive C:    ", setupCopyOf<"FULL.SV">, "BACKUP", "FULL backup"},
-    {2, "DAILY (don't reset archive bit)    ", setupCopyOf<"DAILY.SV">, "BACKUP", "DAILY backup"},
-    {3, "INCREMENTAL (append to last FULL backup)    ", setupCopyOf<"INCR.SV">, "BACKUP", "INCREMENTAL backup"},
-    {4, "RESTORE Drive C:    ", setupCopyOf<"RESTORE.SV">, "RESTORE", "RESTORE"},
-    {5, "End -- Quit to DOS    ", {}, {}, {}},
+    {1, "FULL Backup of Drive C:    ", setupCopyOf<"FULL.SV">, "BACKUP", "FULL backup", "full"},
+    {2, "DAILY (don't reset archive bit)    ", setupCopyOf<"DAILY.SV">, "BACKUP", "DAILY backup", "daily"},
+    {3, "INCREMENTAL (append to last FULL backup)    ", setupCopyOf<"INCR.SV">, "BACKUP", "INCREMENTAL backup",
+     "incremental"},
+    {4, "RESTORE Drive C:    ", setupCopyOf<"RESTORE.SV">, "RESTORE", "RESTORE", "restore"},
+    {5, "End -- Quit to DOS    ", {}, {}, {}, {}},
 }};
 
 // The last entry ends the program; it alone runs no job.
@@ -54,8 +56,10 @@ constexpr bool numberedFromOneInOrder() {
 constexpr bool onlyTheLastRunsNoJob() {
   for (std::size_t i = 0; i < menuEntryTable.size(); ++i) {
     const MenuEntry& entry = menuEntryTable[i];
-    const bool runsJob = !entry.setupCopy.empty() && !entry.toolCommand.empty() && !entry.logName.empty();
-    const bool runsNothing = entry.setupCopy.empty() && entry.toolCommand.empty() && entry.logName.empty();
+    const bool runsJob = !entry.setupCopy.empty() && !entry.toolCommand.empty() && !entry.logName.empty() &&
+                         !entry.jobName.empty();
+    const bool runsNothing =
+        entry.setupCopy.empty() && entry.toolCommand.empty() && entry.logName.empty() && entry.jobName.empty();
     if (i + 1 < menuEntryTable.size() ? !runsJob : !runsNothing) return false;
   }
   return true;
@@ -68,6 +72,6 @@ constexpr bool onlyTheLastRunsNoJob() {
 static_assert(entryTableRules::numberedFromOneInOrder());
 static_assert(menuEntryTable.size() <= 9, "each entry is picked by a single digit key");
 static_assert(entryTableRules::onlyTheLastRunsNoJob(),
-              "every entry but the last has both commands and a log name; the last has none");
+              "every entry but the last has both commands, a log name and a job name; the last has none");
 
 }  // namespace svmenu

@@ -3,6 +3,10 @@
 
 namespace svmenu {
 
+// Where the jobs of a run come from: the menu's keys, or one job asked for
+// with `svmenu --job` (by a timer, cron, or by hand).
+enum class JobOrigin { menu, jobOption };
+
 // Who runs the menu, on which terminal, and whether the menu is that
 // account's login, as the job log names them. An empty user or terminal is
 // not known.
@@ -10,6 +14,7 @@ struct SessionFacts {
   std::string user;
   std::string terminal;
   bool login = false;
+  JobOrigin origin = JobOrigin::menu;
 };
 
 }  // namespace svmenu

@@ -26,8 +26,19 @@ constexpr std::string_view helpBody =
     "Every other key is ignored. While a job runs, Ctrl+C and Ctrl+\\ go to the job.\n"
     "\n"
     "Options:\n"
-    "  -h, --help     show this help and end\n"
-    "  -V, --version  show the version and end\n"
+    "  -h, --help        show this help and end\n"
+    "  -V, --version     show the version and end\n"
+    "  --job JOB         run one job without the menu and end: JOB is 1 to 4, or\n"
+    "                    full, daily, incremental or restore\n"
+    "  --wait[=SECONDS]  with --job: wait for another job to end, for ever or at\n"
+    "                    most SECONDS, instead of ending at once\n"
+    "\n"
+    "Scheduled jobs (--job) need no terminal: the tool's output goes to standard\n"
+    "output, and the job log gets the job as from the menu. The status is the\n"
+    "tool's; that of a failed setup copy; 75 when another job is running in the\n"
+    "tool directory; 1 when the job is refused or cannot start; 2 for a usage\n"
+    "error. A timer for systemd is svmenu-job@.timer (systemctl enable --now\n"
+    "svmenu-job@daily.timer).\n"
     "\n"
     "Environment:\n"
     "  SVMENU_DRIVE_C  the host directory that is drive C: (unset or empty: /)\n"
@@ -47,40 +58,66 @@ OptionsAnswer help() { return {0, std::string(usageLine) + std::string(helpBody)
 OptionsAnswer versionAnswer() { return {0, "svmenu " + std::string(version) + "\n", {}}; }
 
 OptionsAnswer unknown(std::string_view option) {
-  return {2, {}, "svmenu: unknown option '" + std::string(option) + "'\n" + std::string(usageLine)};
+  return usageError("svmenu: unknown option '" + std::string(option) + "'");
 }
+
+// getopt_long's values for the long options that have no letter.
+constexpr int jobOption = 0x100;
+constexpr int waitOption = 0x101;
 
 }  // namespace
 
-std::optional<OptionsAnswer> answerOptions(int argc, char* const argv[]) {
+OptionsAnswer usageError(std::string_view message) {
+  return {2, {}, std::string(message) + "\n" + std::string(usageLine)};
+}
+
+Options readOptions(int argc, char* const argv[]) {
   static const option longOptions[] = {
       {"help", no_argument, nullptr, 'h'},
       {"version", no_argument, nullptr, 'V'},
+      {"job", required_argument, nullptr, jobOption},
+      {"wait", optional_argument, nullptr, waitOption},
       {nullptr, 0, nullptr, 0},
   };
   // "+": stop at the first word that is not an option instead of moving the
-  // words about. optind 0 starts getopt afresh; opterr 0 keeps its own
-  // messages out, the program words its own.
+  // words about; ":" tells a missing argument from an unknown option.
+  // optind 0 starts getopt afresh; opterr 0 keeps its own messages out, the
+  // program words its own.
   optind = 0;
   opterr = 0;
+  Options options;
   std::optional<OptionsAnswer> first;
   for (;;) {
     // The word getopt is about to read, to name a long option it refuses
     // (it sets optopt only for short ones).
     const int next = optind == 0 ? 1 : optind;
     const std::string_view word = next < argc && argv[next] ? argv[next] : "";
-    const int got = getopt_long(argc, argv, "+hV", longOptions, nullptr);
+    const int got = getopt_long(argc, argv, "+:hV", longOptions, nullptr);
     if (got == -1) break;
     if (got == 'h' || got == 'V') {
       if (!first) first = got == 'h' ? help() : versionAnswer();
       continue;
     }
-    if (word.starts_with("--") || optopt == 0) return unknown(word);
+    if (got == jobOption) {
+      options.jobWords.push_back("--job=" + std::string(optarg));
+      continue;
+    }
+    if (got == waitOption) {
+      options.jobWords.push_back(optarg != nullptr ? "--wait=" + std::string(optarg) : std::string("--wait"));
+      continue;
+    }
+    if (got == ':' && optopt == jobOption) {
+      options.jobWords.emplace_back("--job");  // the job is missing
+      continue;
+    }
+    if (word.starts_with("--") || optopt == 0) return {unknown(word), {}};
     const char letter[] = {'-', static_cast<char>(optopt), '\0'};
-    return unknown(letter);
+    return {unknown(letter), {}};
   }
-  if (optind < argc) return unknown(argv[optind]);
-  return first;
+  if (optind < argc) return {unknown(argv[optind]), {}};
+  options.answer = first;
+  if (first) options.jobWords.clear();
+  return options;
 }
 
 int deliverAnswer(const OptionsAnswer& answer) {

@@ -1,13 +1,17 @@
 #pragma once
 // The options of svmenu: -h/--help and -V/--version, answered before the
-// terminal is touched. The menu itself takes no arguments.
+// terminal is touched, and --job JOB [--wait[=SECONDS]], which runs one job
+// without the menu. The menu itself takes no arguments.
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace svmenu {
 
-inline constexpr std::string_view usageLine = "usage: svmenu [-h | --help] [-V | --version]\n";
+inline constexpr std::string_view usageLine =
+    "usage: svmenu [-h | --help] [-V | --version]\n"
+    "       svmenu --job JOB [--wait[=SECONDS]]\n";
 
 // What the program prints and the status it ends with instead of running
 // the menu.
@@ -17,12 +21,29 @@ struct OptionsAnswer {
   std::string standardError;
 };
 
+// What the arguments ask for.
+struct Options {
+  // Instead of anything else: the help, the version or a usage error.
+  std::optional<OptionsAnswer> answer;
+  // --job and --wait as they were given, each written as one word
+  // ("--job=JOB", "--wait", "--wait=SECONDS"; a --job with nothing after it
+  // as "--job"), in their order. What they name is read by the program's
+  // entry (menu/job_request.h: readJobWords), the same on every platform.
+  std::vector<std::string> jobWords;
+};
+
 // Reads the arguments with getopt_long. No arguments (or only "--"):
 // nothing, the menu runs. -h/--help: the help, status 0; -V/--version:
-// "svmenu VERSION", status 0 (the first of them counts). Anything else, a
-// word that is not an option too: "svmenu: unknown option 'X'" and the
-// usage line on standard error, status 2. Reads argv without reordering it.
-std::optional<OptionsAnswer> answerOptions(int argc, char* const argv[]);
+// "svmenu VERSION", status 0 (the first of them counts, and either one wins
+// over --job). --job JOB (or --job=JOB) and --wait[=SECONDS]: their words.
+// Anything else, a word that is not an option too: "svmenu: unknown option
+// 'X'" and the usage line on standard error, status 2. Reads argv without
+// reordering it.
+Options readOptions(int argc, char* const argv[]);
+
+// A usage error of words that getopt took but that ask for nothing: the
+// message and the usage lines on standard error, status 2.
+OptionsAnswer usageError(std::string_view message);
 
 // Writes the answer to standard output and error; returns its status, or 1
 // when the text could not be written (a full disk must not look like help

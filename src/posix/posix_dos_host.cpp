@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "base/program_end.h"
 #include "posix/change_directory.h"
 #include "posix/directory_lock.h"
 #include "posix/run_command.h"
@@ -22,6 +23,23 @@ std::string PosixDosHost::currentDirectoryPath() {
 }
 
 DirectoryLock PosixDosHost::lockCurrentDirectory() { return lockDirectory("."); }
+
+DirectoryLock PosixDosHost::waitForCurrentDirectoryLock(std::optional<std::chrono::seconds> atMost) {
+  using Clock = ProcessSignals::Clock;
+  std::optional<Clock::time_point> deadline;
+  if (atMost) deadline = Clock::now() + *atMost;
+  for (;;) {
+    DirectoryLock lock = lockDirectory(".");
+    if (lock.outcome != DirectoryLock::Outcome::takenByAnother) return lock;
+    const Clock::time_point now = Clock::now();
+    if (deadline && now >= *deadline) return lock;
+    Clock::time_point next = now + retryInterval;
+    if (deadline && *deadline < next) next = *deadline;
+    signals_.wait(-1, next);
+    if (const int signal = signals_.terminationSignal()) throw ProgramEnd{128 + signal};
+    if (signals_.takeStop()) signals_.stopHere();
+  }
+}
 
 std::optional<std::string> PosixDosHost::changeableToolFile(std::string_view dosPath) {
   if (!guard_) return std::nullopt;

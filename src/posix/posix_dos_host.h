@@ -4,6 +4,7 @@
 // (run_command.h), and the job lock is flock(2) on the directory
 // (directory_lock.h). Where drive C is and which interpreter runs the
 // commands are the settings decided at the start (menu_settings.h).
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -26,6 +27,10 @@ using ToolFileGuard =
 
 class PosixDosHost final : public DosHost {
 public:
+  // flock(2) has no wait with a time limit that a signal may end cleanly:
+  // the wait for the lock tries it this often.
+  static constexpr std::chrono::milliseconds retryInterval{200};
+
   // The commands run under the process's signal owner, which outlives the
   // host, with `jobEnvironment` as the environment every command gets.
   // Without a guard every job's files are run as they are.
@@ -40,6 +45,10 @@ public:
   // getcwd(3).
   std::string currentDirectoryPath() override;
   DirectoryLock lockCurrentDirectory() override;
+  // Tries again every retryInterval, asleep in the signal owner's wait
+  // between the tries, so that a termination ends the wait at once
+  // (ProgramEnd{128 + n}) and a stop stops it.
+  DirectoryLock waitForCurrentDirectoryLock(std::optional<std::chrono::seconds> atMost) override;
   // What the guard says, if there is one.
   std::optional<std::string> changeableToolFile(std::string_view dosPath) override;
   int runCommand(Console& console, std::string_view command) override;

@@ -21,7 +21,8 @@ static_assert(handled[stopIndex] == SIGTSTP);
 constexpr int terminating[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE};
 // Held back while a child runs and acted on once it has ended.
 constexpr int heldForChild[] = {SIGTERM, SIGHUP, SIGCONT};
-// The child's while it runs: ignored by the menu, and gone once it has ended.
+// The child's while it runs: ignored by the menu, and gone once it has ended
+// (unless the owner holds them with the terminating ones: Interrupts).
 constexpr int thrownAwayForChild[] = {SIGINT, SIGQUIT};
 
 // The handlers' flags: the only state a signal handler may touch.
@@ -92,7 +93,8 @@ void drain(const sigset_t& set) {
 
 }  // namespace
 
-ProcessSignals::ProcessSignals(bool ignoreStops) : exceptionsAtStart_(std::uncaught_exceptions()) {
+ProcessSignals::ProcessSignals(bool ignoreStops, Interrupts interrupts)
+    : exceptionsAtStart_(std::uncaught_exceptions()), interrupts_(interrupts) {
   if (ownerLives) throw std::logic_error("the process's signals have an owner already");
   terminatedBy = 0;
   stopAsked = 0;
@@ -204,13 +206,16 @@ ProcessSignals::ChildRun::ChildRun(ProcessSignals& owner)
   check(::sigaction(SIGTSTP, nullptr, &stop_));
   check(::sigprocmask(SIG_SETMASK, nullptr, &mask_));
   try {
+    const bool interruptsHeld = owner_.interrupts_ == Interrupts::heldLikeTermination;
     // Ignoring a signal discards one that is pending, so a Ctrl+C from
     // before the command is not kept for after it either.
-    struct sigaction ignore{};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    check(::sigaction(SIGINT, &ignore, nullptr));
-    check(::sigaction(SIGQUIT, &ignore, nullptr));
+    if (!interruptsHeld) {
+      struct sigaction ignore{};
+      ignore.sa_handler = SIG_IGN;
+      sigemptyset(&ignore.sa_mask);
+      check(::sigaction(SIGINT, &ignore, nullptr));
+      check(::sigaction(SIGQUIT, &ignore, nullptr));
+    }
 
     // An ignored stop stays ignored for the child run too (and the child
     // starts with it ignored, child_process.h).
@@ -226,10 +231,17 @@ ProcessSignals::ChildRun::ChildRun(ProcessSignals& owner)
       sigaddset(&mask, signal);
       sigaddset(&owner_.waitMask_, signal);
     }
-    // Unblocked while ignored: Linux keeps a blocked signal pending even
-    // when its action is to ignore it, and one kept would end the menu as
-    // soon as its handler is back.
-    for (const int signal : thrownAwayForChild) sigdelset(&mask, signal);
+    for (const int signal : thrownAwayForChild) {
+      if (interruptsHeld) {
+        sigaddset(&mask, signal);
+        sigaddset(&owner_.waitMask_, signal);
+      } else {
+        // Unblocked while ignored: Linux keeps a blocked signal pending even
+        // when its action is to ignore it, and one kept would end the menu
+        // as soon as its handler is back.
+        sigdelset(&mask, signal);
+      }
+    }
     sigdelset(&mask, SIGTSTP);
     check(::sigprocmask(SIG_SETMASK, &mask, nullptr));
   } catch (...) {
@@ -248,7 +260,8 @@ bool ProcessSignals::ChildRun::putBack() noexcept {
   // taken without effect, and only then are the handlers back: a SIGINT or
   // SIGQUIT up to this point came while the command ran.
   bool done = ::sigprocmask(SIG_SETMASK, &mask_, nullptr) == 0;
-  drain(setOf(thrownAwayForChild));
+  // Held ones stay pending: terminationSignal() acts on them.
+  if (owner_.interrupts_ == Interrupts::theChilds) drain(setOf(thrownAwayForChild));
   done = ::sigaction(SIGTSTP, &stop_, nullptr) == 0 && done;
   done = ::sigaction(SIGQUIT, &quit_, nullptr) == 0 && done;
   done = ::sigaction(SIGINT, &interrupt_, nullptr) == 0 && done;

@@ -51,8 +51,18 @@ public:
   using Clock = std::chrono::steady_clock;
   enum class Wake { input, signal, timeout };
 
+  // What SIGINT and SIGQUIT do to the program while a child runs.
+  enum class Interrupts {
+    // The menu's: Ctrl+C and Ctrl+\ typed while a command runs are the
+    // command's, and the menu goes on (see ChildRun).
+    theChilds,
+    // svmenu --job's: there is no menu to go back to, so a SIGINT or SIGQUIT
+    // is held like SIGTERM, and the run ends once the command has ended.
+    heldLikeTermination,
+  };
+
   // `ignoreStops`: the stop key is to do nothing (a login's menu).
-  explicit ProcessSignals(bool ignoreStops = false);
+  explicit ProcessSignals(bool ignoreStops = false, Interrupts interrupts = Interrupts::theChilds);
   ~ProcessSignals() noexcept(false);
   ProcessSignals(const ProcessSignals&) = delete;
   ProcessSignals& operator=(const ProcessSignals&) = delete;
@@ -86,6 +96,8 @@ public:
   //    waits for the child rather than ending under it (a hangup reaches the
   //    child too, and one killed half-way could leave its work broken), and
   //    terminationSignal() tells the caller afterwards.
+  //  - With Interrupts::heldLikeTermination, SIGINT and SIGQUIT are not
+  //    ignored but held with SIGTERM, and tell the caller the same way.
   // The end puts the three dispositions and the mask back as they were.
   class ChildRun {
   public:
@@ -117,6 +129,7 @@ private:
 
   int exceptionsAtStart_;
   bool stopsIgnored_ = false;
+  Interrupts interrupts_ = Interrupts::theChilds;
   sigset_t previousMask_{};
   // The mask wait() sleeps under: the previous one, or a child run's.
   sigset_t waitMask_{};

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -81,6 +82,13 @@ std::wstring currentDirectory() {
   }
 }
 
+// Ctrl+C and Ctrl+Break while a command runs are the command's: the
+// console sends them to every process on it, and svmenu.exe must outlive
+// the command, or its job lock would go while the tool still runs. (The
+// menu's console ignores them for its whole run; svmenu.exe --job has no
+// such console, and stays interruptible while it waits for the lock.)
+BOOL WINAPI leaveInterruptsToTheCommand(DWORD event) { return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT; }
+
 // The interpreter as a process of its own, with the console and the standard
 // handles inherited. Nothing here asks the menu to end while a command runs.
 class WindowsInterpreterRun final : public InterpreterRun {
@@ -88,6 +96,17 @@ public:
   void findInterpreter() override { interpreter_ = windowsCommandInterpreter(); }
 
   std::optional<int> terminationStatus() override { return std::nullopt; }
+
+  void whileChildRuns(const std::function<void()>& run) override {
+    const bool added = ::SetConsoleCtrlHandler(leaveInterruptsToTheCommand, TRUE) != 0;
+    struct Remove {
+      bool added;
+      ~Remove() {
+        if (added) ::SetConsoleCtrlHandler(leaveInterruptsToTheCommand, FALSE);
+      }
+    } remove{added};
+    run();
+  }
 
   std::optional<StartFailure> start(std::string_view command) override {
     std::wstring commandLine = interpreterCommandLine(interpreter_, command);
@@ -175,12 +194,25 @@ void WindowsDosHost::changeDirectory(std::string_view dosPath) {
 
 std::string WindowsDosHost::currentDirectoryPath() { return utf8FromWide(currentDirectory()); }
 
-DirectoryLock WindowsDosHost::lockCurrentDirectory() {
+DirectoryLock WindowsDosHost::lockCurrentDirectory() { return lockCurrentDirectoryWithin(0); }
+
+DirectoryLock WindowsDosHost::waitForCurrentDirectoryLock(std::optional<std::chrono::seconds> atMost) {
+  DWORD milliseconds = INFINITE;
+  if (atMost) {
+    // INFINITE is the largest DWORD: a wait just under it is as long as
+    // anyone asks for.
+    const auto asked = std::chrono::duration_cast<std::chrono::milliseconds>(*atMost).count();
+    milliseconds = asked >= static_cast<long long>(INFINITE) ? INFINITE - 1 : static_cast<DWORD>(asked);
+  }
+  return lockCurrentDirectoryWithin(milliseconds);
+}
+
+DirectoryLock WindowsDosHost::lockCurrentDirectoryWithin(unsigned long milliseconds) {
   const std::wstring directory = currentDirectory();
   if (directory.empty()) return {DirectoryLock::Outcome::unavailable, nullptr};
   WindowsHandle mutex(::CreateMutexW(nullptr, FALSE, jobMutexName(directory).c_str()));
   if (!mutex) return {DirectoryLock::Outcome::unavailable, nullptr};
-  switch (::WaitForSingleObject(mutex.get(), 0)) {
+  switch (::WaitForSingleObject(mutex.get(), milliseconds)) {
     case WAIT_OBJECT_0:
     case WAIT_ABANDONED:  // its holder ended without letting go: ours now
       return {DirectoryLock::Outcome::held, std::make_unique<MutexHold>(std::move(mutex))};

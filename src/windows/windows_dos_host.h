@@ -8,8 +8,11 @@
 //   COMSPEC is unset or empty) in the current directory, with the console,
 //   the standard handles and the environment inherited, and waits for it.
 // - lockCurrentDirectory takes a named mutex in the Global\ namespace, named
-//   from the current directory's full path, so that menus in every session
-//   of the machine see it; the system releases it when its holder ends.
+//   from the current directory's full path, so that menus and jobs of
+//   svmenu.exe --job in every session of the machine see it; the system
+//   releases it when its holder ends.
+#include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -45,7 +48,12 @@ public:
   // GetCurrentDirectoryW, in UTF-8.
   std::string currentDirectoryPath() override;
   DirectoryLock lockCurrentDirectory() override;
+  // WaitForSingleObject on the mutex, for at most that long.
+  DirectoryLock waitForCurrentDirectoryLock(std::optional<std::chrono::seconds> atMost) override;
   int runCommand(Console& console, std::string_view command) override;
+
+private:
+  DirectoryLock lockCurrentDirectoryWithin(unsigned long milliseconds);
 };
 
 }  // namespace svmenu

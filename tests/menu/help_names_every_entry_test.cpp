@@ -22,7 +22,7 @@ std::string helpText() {
   std::string program = "svmenu";
   std::string option = "--help";
   char* argv[] = {program.data(), option.data(), nullptr};
-  const std::optional<OptionsAnswer> answer = answerOptions(2, argv);
+  const std::optional<OptionsAnswer> answer = readOptions(2, argv).answer;
   if (!answer) return {};
   return answer->standardOutput;
 }

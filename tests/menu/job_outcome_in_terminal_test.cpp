@@ -330,7 +330,7 @@ TEST(JobOutcomeInTerminal, KeysLeftOverFromAJobStartNothing) {
 // its menu back with no mark and no bells. Once the first tool has ended,
 // the second menu's job runs.
 TEST(JobOutcomeInTerminal, TwoMenusOnOneToolDirectoryRunOneJobAtATime) {
-  constexpr std::string_view refused = "Another menu is running a job in C:\\SAVANTOR; this one was not started.";
+  constexpr std::string_view refused = "Another job is running in C:\\SAVANTOR; this one was not started.";
   ToolDrive drive;
   drive.tool("BACKUP", drive.waitForRelease());
   auto first = drive.startMenu();

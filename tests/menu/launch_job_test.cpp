@@ -441,7 +441,7 @@ TEST_F(LaunchJobTest, EachWayAJobEndsOrIsRefusedGoesToTheJobLog) {
         {LogPriority::warning,
          "job 3 (INCREMENTAL backup): the setup copy ended with status 1; the tool was not started"}}},
       {"another menu holds the lock", "", 4, true,
-       {{LogPriority::warning, "job 4 (RESTORE): not started, another menu is running a job in " + dir}}},
+       {{LogPriority::warning, "job 4 (RESTORE): not started, another job is running in " + dir}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -468,6 +468,9 @@ public:
   void changeDirectory(std::string_view dosPath) override { host_.changeDirectory(dosPath); }
   std::string currentDirectoryPath() override { return host_.currentDirectoryPath(); }
   DirectoryLock lockCurrentDirectory() override { return host_.lockCurrentDirectory(); }
+  DirectoryLock waitForCurrentDirectoryLock(std::optional<std::chrono::seconds> atMost) override {
+    return host_.waitForCurrentDirectoryLock(atMost);
+  }
   std::optional<std::string> changeableToolFile(std::string_view) override { return file_; }
   int runCommand(Console& console, std::string_view command) override { return host_.runCommand(console, command); }
 

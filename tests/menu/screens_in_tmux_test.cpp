@@ -139,7 +139,7 @@ TEST_P(JobLinesInTmux, AFailedToolAndARefusedJobAreExactInEveryCell) {
   ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
   session->type("2");
   EXPECT_TRUE(shows(*session,
-                    blueWith({{12, "Another menu is running a job in C:\\SAVANTOR; this one was not started."}})));
+                    blueWith({{12, "Another job is running in C:\\SAVANTOR; this one was not started."}})));
   ::close(held);
   session->type("x");
   EXPECT_TRUE(shows(*session, marked));

@@ -322,7 +322,7 @@ TEST_F(MenuUnderWine, KeysLeftOverFromAJobStartNothing) {
 // second one's job is refused from row 12 and copies and runs nothing; once
 // the first has ended, the second's job runs.
 TEST_F(MenuUnderWine, TwoMenusOnOneToolDirectoryRunOneJobAtATime) {
-  constexpr std::string_view refused = "Another menu is running a job in C:\\SAVANTOR; this one was not started.";
+  constexpr std::string_view refused = "Another job is running in C:\\SAVANTOR; this one was not started.";
   installTool();
   writeFile(tool / "BACKUP.BAT", waitingBackup);
   start();

@@ -1,5 +1,7 @@
 #include "posix/login/start_kind.h"
 
+#include <utility>
+
 namespace svmenu {
 
 namespace {
@@ -25,7 +27,15 @@ StartKind readStartKind(int argc, char* const argv[], std::string_view ownPath) 
     kind.login = true;
     return kind;
   }
-  kind.answer = answerOptions(argc, argv);
+  Options options = readOptions(argc, argv);
+  kind.answer = std::move(options.answer);
+  if (kind.answer) return kind;
+  // A login runs the menu and nothing else: a job asked of it is a command.
+  if (kind.login && !options.jobWords.empty()) {
+    kind.answer = refusal(loginRunsNoCommandsLine);
+    return kind;
+  }
+  kind.jobWords = std::move(options.jobWords);
   return kind;
 }
 

@@ -6,11 +6,13 @@
 // when its argv[0] begins with '-' (login, sshd, su -), or as `svmenu -c
 // CMD` where CMD is "svmenu" or the program's own full path (sshd's
 // ForceCommand with this login shell). Any other `-c CMD` is a command the
-// account asked a shell to run: nothing runs. A login needs a terminal on
-// standard input and output; without one it reads nothing.
+// account asked a shell to run: nothing runs; so is a --job given to a
+// login. A login needs a terminal on standard input and output; without one
+// it reads nothing.
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "posix/command_options.h"
 
@@ -26,6 +28,9 @@ struct StartKind {
   // Instead of the menu: the refusal of a command (status 2), or the answer
   // to an option (command_options.h).
   std::optional<OptionsAnswer> answer;
+  // Instead of the menu, when there is no answer: the words of --job and
+  // --wait (Options::jobWords). Never at a login.
+  std::vector<std::string> jobWords;
 };
 
 // Reads argv: the -c rule first (as its first argument, -c takes exactly

@@ -43,6 +43,11 @@ TEST(Login, ArgvDecidesALoginAndWhatItRefuses) {
       // Other options as before.
       {{"svmenu", "-x"}, false, 2, "svmenu: unknown option '-x'\n" + std::string(usageLine)},
       {{"svmenu", "-V"}, false, 0, ""},
+      // A job is a command, which a login does not run, however it is asked.
+      {{"-svmenu", "--job", "1"}, true, 2, noCommands},
+      {{"-svmenu", "--job=daily", "--wait"}, true, 2, noCommands},
+      {{"svmenu", "-c", "svmenu --job 1"}, true, 2, noCommands},
+      {{"svmenu", "-c", "/usr/bin/svmenu --job daily"}, true, 2, noCommands},
   };
   for (const Case& c : cases) {
     std::string words;
@@ -56,6 +61,41 @@ TEST(Login, ArgvDecidesALoginAndWhatItRefuses) {
       ASSERT_TRUE(kind.answer.has_value());
       EXPECT_EQ(kind.answer->status, c.status);
       EXPECT_EQ(kind.answer->standardError, c.standardError);
+    }
+  }
+}
+
+// Outside a login, --job and --wait are passed on as their words, in order,
+// one word each; -h and -V answer instead.
+TEST(Login, OutsideALoginTheJobsWordsArePassedOn) {
+  const struct {
+    std::vector<std::string> argv;
+    std::vector<std::string> jobWords;
+    int status;  // -1: no answer
+  } cases[] = {
+      {{"svmenu", "--job", "1"}, {"--job=1"}, -1},
+      {{"svmenu", "--job=Daily"}, {"--job=Daily"}, -1},
+      {{"svmenu", "--wait", "--job", "restore"}, {"--wait", "--job=restore"}, -1},
+      {{"svmenu", "--job", "full", "--wait=30"}, {"--job=full", "--wait=30"}, -1},
+      {{"svmenu", "--job"}, {"--job"}, -1},
+      {{"svmenu", "--wait"}, {"--wait"}, -1},
+      {{"svmenu", "--job", "1", "--job", "2"}, {"--job=1", "--job=2"}, -1},
+      {{"svmenu", "--job", "1", "-V"}, {}, 0},
+      {{"svmenu", "--job", "1", "--wait", "5"}, {}, 2},  // --wait takes its seconds after '='
+      {{"svmenu", "--job", "1", "extra"}, {}, 2},
+  };
+  for (const auto& c : cases) {
+    std::string words;
+    for (const auto& word : c.argv) words += "[" + word + "]";
+    SCOPED_TRACE(words);
+    const StartKind kind = read(c.argv);
+    EXPECT_FALSE(kind.login);
+    EXPECT_EQ(kind.jobWords, c.jobWords);
+    if (c.status < 0) {
+      EXPECT_FALSE(kind.answer.has_value());
+    } else {
+      ASSERT_TRUE(kind.answer.has_value());
+      EXPECT_EQ(kind.answer->status, c.status);
     }
   }
 }

@@ -1,0 +1,64 @@
+#include "menu/job_steps.h"
+
+#include <chrono>
+
+#include "base/program_end.h"
+
+namespace svmenu {
+
+JobOutcome runJobSteps(DosHost& host, const MenuEntry& row, JobLog& log, JobFront& front) {
+  using Kind = JobOutcome::Kind;
+  const LoggedJob job{row.number, row.logName};
+  host.changeDirectory(toolDirectory);
+  const std::string directory = host.currentDirectoryPath();
+  DirectoryLock lock = host.lockCurrentDirectory();
+  if (lock.outcome == DirectoryLock::Outcome::takenByAnother) {
+    if (const std::optional<LockWait> wait = front.lockWait()) {
+      front.waitingForLock();
+      try {
+        lock = host.waitForCurrentDirectoryLock(wait->atMost);
+      } catch (const ProgramEnd&) {
+        log.endAskedBeforeTool(job);
+        throw;
+      }
+    }
+  }
+  if (lock.outcome == DirectoryLock::Outcome::takenByAnother) {
+    log.lockTaken(job, directory);
+    return {Kind::lockTaken, 0, {}};
+  }
+  if (auto changeable = host.changeableToolFile(toolDirectory)) {
+    log.changeableFileRefused(job, directory, *changeable);
+    return {Kind::changeableFile, 0, std::move(*changeable)};
+  }
+  log.jobStarted(job, directory);
+  int copyStatus = 0;
+  try {
+    copyStatus = host.runCommand(front.console(), row.setupCopy);
+  } catch (const ProgramEnd& end) {
+    if (end.commandStatus && *end.commandStatus != 0) log.setupCopyFailed(job, *end.commandStatus);
+    else log.endAskedBeforeTool(job);
+    throw;
+  }
+  if (copyStatus != 0) {
+    log.setupCopyFailed(job, copyStatus);
+    return {Kind::setupCopyFailed, copyStatus, {}};
+  }
+  front.beforeTool();
+  const auto started = std::chrono::steady_clock::now();
+  int status = 0;
+  try {
+    status = host.runCommand(front.console(), row.toolCommand);
+  } catch (const ProgramEnd& end) {
+    // Asked before the tool started (between the commands), or while it ran.
+    if (end.commandStatus)
+      log.toolEnded(job, row.toolCommand, *end.commandStatus, std::chrono::steady_clock::now() - started);
+    else
+      log.endAskedBeforeTool(job);
+    throw;
+  }
+  log.toolEnded(job, row.toolCommand, status, std::chrono::steady_clock::now() - started);
+  return {Kind::toolEnded, status, {}};
+}
+
+}  // namespace svmenu

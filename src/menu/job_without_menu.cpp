@@ -1,0 +1,89 @@
+#include "menu/job_without_menu.h"
+
+#include <algorithm>
+#include <iterator>
+#include <new>
+#include <optional>
+
+#include "base/fatal_error.h"
+#include "base/program_end.h"
+#include "console/console.h"
+#include "console/silent_terminal.h"
+#include "menu/job_log_messages.h"
+#include "menu/job_steps.h"
+#include "menu/launch_job.h"
+
+namespace svmenu {
+
+namespace {
+
+constexpr std::string_view programPrefix = "svmenu: ";
+
+std::string said(std::string_view line) { return std::string(programPrefix) + std::string(line); }
+
+// --job's side of the steps: the commands run on a console that shows
+// nothing and lends nothing, so they keep the program's own standard
+// streams; a wait for the lock is said on standard error.
+class CommandJobFront final : public JobFront {
+public:
+  CommandJobFront(std::optional<LockWait> wait, const ErrorLine& say) : wait_(wait), say_(say) {}
+
+  Console& console() override { return console_; }
+  std::optional<LockWait> lockWait() const override { return wait_; }
+  void waitingForLock() override { say_(said(lockWaitingLine)); }
+  void beforeTool() override { toolStarting_ = true; }
+
+  bool toolStarting() const { return toolStarting_; }
+
+private:
+  std::optional<LockWait> wait_;
+  const ErrorLine& say_;
+  SilentTerminal terminal_;
+  Console console_{terminal_};
+  bool toolStarting_ = false;
+};
+
+int fatalStatus(const FatalError& error, JobLog& log, const ErrorLine& say) {
+  const std::string report = reportLine(error);
+  log.fatalError(report);
+  say(said(report));
+  return jobRefusedStatus;
+}
+
+}  // namespace
+
+int runJobWithoutMenu(DosHost& host, const JobRequest& request, JobLog& log, const ErrorLine& say) {
+  CommandJobFront front(request.wait, say);
+  try {
+    const JobOutcome outcome = runJobSteps(host, jobRow(request.choice), log, front);
+    switch (outcome.kind) {
+      case JobOutcome::Kind::lockTaken:
+        say(said(lockTakenLine));
+        return lockTakenStatus;
+      case JobOutcome::Kind::changeableFile:
+        say(said("The job was not started: this account can change " + escapeControls(outcome.file) + "."));
+        return jobRefusedStatus;
+      case JobOutcome::Kind::setupCopyFailed: {
+        const bool stopped =
+            std::ranges::find(copyStoppedStatuses, outcome.status) != std::end(copyStoppedStatuses);
+        say(said(stopped ? copyStoppedLine : setupFailedLine));
+        return outcome.status;
+      }
+      case JobOutcome::Kind::toolEnded:
+        return outcome.status;
+    }
+    return outcome.status;
+  } catch (const ProgramEnd& end) {
+    // Asked to end while the tool ran, which was let finish: its status is
+    // in the log. Anywhere else the tool never started.
+    const bool toolRan = front.toolStarting() && end.commandStatus.has_value();
+    if (!toolRan) say(said(copyStoppedLine));
+    return end.status;
+  } catch (const FatalError& error) {
+    return fatalStatus(error, log, say);
+  } catch (const std::bad_alloc&) {
+    return fatalStatus(FatalError(ErrorMessage::outOfMemory, Place::memory), log, say);
+  }
+}
+
+}  // namespace svmenu
