@@ -1,0 +1,243 @@
+// svmenu --job as a timer or cron starts it: no terminal at all (a session
+// of its own, standard input /dev/null, standard output and error to
+// files), the real svcmd as the interpreter, and the system logger's socket
+// at /dev/log a datagram socket of the test's own, in a private mount
+// namespace (support/private_dev.h). Each case: the status, what the tool
+// printed on standard output, the line on standard error, STARTUP.SV
+// afterwards and the job log's messages.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <syslog.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "posix/command_options.h"
+#include "posix/login/start_kind.h"
+#include "support/detached_run.h"
+#include "support/host_fixture.h"
+#include "support/private_dev.h"
+
+namespace svmenu {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::DetachedRun;
+using testing::Reporter;
+using testing::TempDirectory;
+
+#ifdef SVCMD_BINARY
+
+// A drive C whose tool prints the setup it found and where its standard
+// input comes from; BACKUP ends with 4 when FAIL4 is in the tool directory.
+class JobDrive {
+public:
+  JobDrive() {
+    for (const char* setup : {"FULL", "DAILY", "INCR", "RESTORE"})
+      testing::writeFile(tools() / (std::string(setup) + ".SV"), std::string("MODE=") + setup + "\n");
+    testing::writeFile(tools() / "STARTUP.SV", "MODE=BEFORE\n");
+    for (const char* command : {"BACKUP", "RESTORE"}) {
+      testing::writeExecutable(tools() / command, std::string("#!/bin/sh\necho \"") + command +
+                                                      " with $(cat STARTUP.SV), input $(readlink /proc/$$/fd/0)\"\n"
+                                                      "[ -e FAIL4 ] && exit 4\nexit 0\n");
+    }
+  }
+  fs::path drive() const { return temp_.path() / "drive"; }
+  fs::path tools() const { return drive() / "SAVANTOR"; }
+  std::string startup() const { return testing::readFile(tools() / "STARTUP.SV").value_or("(none)"); }
+
+private:
+  TempDirectory temp_;
+};
+
+enum class Lock { free, held, releasedWhileWaiting };
+
+struct Case {
+  const char* name;
+  std::vector<std::string> arguments;  // after the program's name
+  int status;
+  std::string output;   // the interpreter's and the tool's
+  std::string errors;   // standard error
+  std::string startup;  // STARTUP.SV afterwards
+  std::vector<std::string> log;  // "info: ..." or "warning: ...", the directory as DIR
+  Lock lock = Lock::free;
+  bool failingTool = false;
+  bool noSetupFile = false;  // INCR.SV missing
+  std::string argv0 = "svmenu";
+};
+
+const std::string copied = "        1 file(s) copied\n";
+const std::string input = ", input /dev/null\n";
+
+std::vector<Case> cases() {
+  const std::string refused = "svmenu: Another job is running in C:\\SAVANTOR; this one was not started.\n";
+  const std::string waiting = "svmenu: Another job is running in C:\\SAVANTOR; waiting for it to end.\n";
+  const auto ran = [](const std::string& job, const std::string& tool, int status) {
+    return std::vector<std::string>{"info: job " + job + " started by root from --job in DIR",
+                                    std::string(status == 0 ? "info" : "warning") + ": job " + job + ": " + tool +
+                                        " ended with status " + std::to_string(status) + " after T"};
+  };
+  std::vector<Case> all = {
+      {"job 1", {"--job", "1"}, 0, copied + "BACKUP with MODE=FULL" + input, "", "MODE=FULL\n",
+       ran("1 (FULL backup)", "BACKUP", 0)},
+      {"job 2", {"--job", "2"}, 0, copied + "BACKUP with MODE=DAILY" + input, "", "MODE=DAILY\n",
+       ran("2 (DAILY backup)", "BACKUP", 0)},
+      {"job 3", {"--job", "3"}, 0, copied + "BACKUP with MODE=INCR" + input, "", "MODE=INCR\n",
+       ran("3 (INCREMENTAL backup)", "BACKUP", 0)},
+      {"job 4", {"--job", "4"}, 0, copied + "RESTORE with MODE=RESTORE" + input, "", "MODE=RESTORE\n",
+       ran("4 (RESTORE)", "RESTORE", 0)},
+      {"full", {"--job", "full"}, 0, copied + "BACKUP with MODE=FULL" + input, "", "MODE=FULL\n",
+       ran("1 (FULL backup)", "BACKUP", 0)},
+      {"Daily", {"--job=Daily"}, 0, copied + "BACKUP with MODE=DAILY" + input, "", "MODE=DAILY\n",
+       ran("2 (DAILY backup)", "BACKUP", 0)},
+      {"incremental", {"--job", "incremental"}, 0, copied + "BACKUP with MODE=INCR" + input, "", "MODE=INCR\n",
+       ran("3 (INCREMENTAL backup)", "BACKUP", 0)},
+      {"RESTORE", {"--job", "RESTORE"}, 0, copied + "RESTORE with MODE=RESTORE" + input, "", "MODE=RESTORE\n",
+       ran("4 (RESTORE)", "RESTORE", 0)},
+      {"a tool that ends with 4", {"--job", "daily"}, 4, copied + "BACKUP with MODE=DAILY" + input, "",
+       "MODE=DAILY\n", ran("2 (DAILY backup)", "BACKUP", 4), Lock::free, true},
+      {"a failed setup copy",
+       {"--job", "incremental"},
+       1,
+       "File not found - INCR.SV\n        0 file(s) copied\n",
+       "svmenu: The tool was not started: its setup file could not be put in place.\n",
+       "MODE=BEFORE\n",
+       {"info: job 3 (INCREMENTAL backup) started by root from --job in DIR",
+        "warning: job 3 (INCREMENTAL backup): the setup copy ended with status 1; the tool was not started"},
+       Lock::free,
+       false,
+       true},
+      {"the lock held", {"--job", "1"}, 75, "", refused, "MODE=BEFORE\n",
+       {"warning: job 1 (FULL backup): not started, another job is running in DIR"}, Lock::held},
+      {"--wait=1 with the lock held", {"--job", "1", "--wait=1"}, 75, "", waiting + refused, "MODE=BEFORE\n",
+       {"warning: job 1 (FULL backup): not started, another job is running in DIR"}, Lock::held},
+      {"--wait with the lock released while it waits", {"--wait", "--job", "restore"}, 0,
+       copied + "RESTORE with MODE=RESTORE" + input, waiting, "MODE=RESTORE\n", ran("4 (RESTORE)", "RESTORE", 0),
+       Lock::releasedWhileWaiting},
+      {"an unknown job", {"--job", "weekly"}, 2, "",
+       "svmenu: unknown job 'weekly' (1 to 4, full, daily, incremental or restore)\n" + std::string(usageLine),
+       "MODE=BEFORE\n", {}},
+      {"--job at a login", {"--job", "1"}, 2, "", std::string(loginRunsNoCommandsLine), "MODE=BEFORE\n", {},
+       Lock::free, false, false, "-svmenu"},
+  };
+  return all;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+// In the namespace: a logger's socket at /dev/log, then each case in turn
+// on its own drive. Reports per case (by its index) "status", "out", "err",
+// "startup" and each "log" message as "PRIORITY: text".
+int runCases(const std::vector<Case>& all, const std::vector<JobDrive>& drives, const Reporter& report) {
+  const int socketFd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strcpy(address.sun_path, "/dev/log");
+  if (socketFd < 0 || ::bind(socketFd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    report("fault", "cannot bind /dev/log");
+    return 1;
+  }
+  // "<14>Dec 25 20:43:01 svmenu[1234]: text", as glibc sends it.
+  const std::regex form(R"(<([0-9]+)>[A-Z][a-z]{2} [ 0-9][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2} svmenu\[[0-9]+\]: (.*))");
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    const Case& c = all[i];
+    const JobDrive& drive = drives[i];
+    const std::string key = " " + std::to_string(i);
+    if (c.failingTool) testing::writeFile(drive.tools() / "FAIL4", "");
+    if (c.noSetupFile) fs::remove(drive.tools() / "INCR.SV");
+    int held = -1;
+    if (c.lock != Lock::free) {
+      held = ::open(drive.tools().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (held < 0 || ::flock(held, LOCK_EX | LOCK_NB) != 0) {
+        report("fault", "cannot hold the lock of " + drive.tools().string());
+        return 1;
+      }
+    }
+    std::vector<std::string> argv{c.argv0};
+    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+    DetachedRun run(argv, {{"SVMENU_DRIVE_C", drive.drive().string()}, {"COMSPEC", std::nullopt}}, SVMENU_BINARY);
+    if (c.lock == Lock::releasedWhileWaiting) {
+      if (!run.errorShows("waiting for it to end")) report("fault", c.name + std::string(": no wait on stderr"));
+      ::close(held);
+      held = -1;
+    }
+    const auto status = run.waitForExit();
+    if (held >= 0) ::close(held);
+    report("status" + key, status ? std::to_string(*status) : "none");
+    report("out" + key, run.output());
+    report("err" + key, run.errors());
+    report("startup" + key, drive.startup());
+    char datagram[2048];
+    for (;;) {
+      const ssize_t n = ::recv(socketFd, datagram, sizeof datagram, MSG_DONTWAIT);
+      if (n < 0) break;
+      std::smatch parts;
+      const std::string text(datagram, static_cast<std::size_t>(n));
+      if (!std::regex_match(text, parts, form)) {
+        report("log" + key, "unreadable: " + text);
+        continue;
+      }
+      const int priority = std::stoi(parts[1]);
+      const std::string name = priority == (LOG_USER | LOG_INFO)      ? "info"
+                               : priority == (LOG_USER | LOG_WARNING) ? "warning"
+                               : priority == (LOG_USER | LOG_ERR)     ? "error"
+                                                                      : "priority " + std::to_string(priority);
+      report("log" + key, name + ": " + std::string(parts[2]));
+    }
+  }
+  ::close(socketFd);
+  return 0;
+}
+
+std::vector<std::string> valuesOf(const testing::Report& report, const std::string& name) {
+  const auto it = report.find(name);
+  return it == report.end() ? std::vector<std::string>{} : it->second;
+}
+
+TEST(JobOption, EachCaseWithoutATerminalHasItsStatusOutputSetupAndLog) {
+  const std::vector<Case> all = cases();
+  const std::vector<JobDrive> drives(all.size());
+  TempDirectory scratch;
+  const testing::PrivateDevRun run =
+      testing::runWithPrivateDev(scratch.path(), [&](const Reporter& report) { return runCases(all, drives, report); });
+  if (!run.skipped.empty()) GTEST_SKIP() << "no private /dev/log: " << run.skipped;
+  ASSERT_EQ(run.status, 0) << joined(valuesOf(run.report, "fault"));
+  EXPECT_EQ(valuesOf(run.report, "fault"), std::vector<std::string>{});
+  static const std::regex duration(" after ([0-9]+ h )?([0-9]+ min )?[0-9]+ s$");
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    const Case& c = all[i];
+    SCOPED_TRACE(c.name);
+    const std::string key = " " + std::to_string(i);
+    EXPECT_EQ(valuesOf(run.report, "status" + key), std::vector<std::string>{std::to_string(c.status)});
+    const std::string out = valuesOf(run.report, "out" + key).at(0);
+    const std::string err = valuesOf(run.report, "err" + key).at(0);
+    EXPECT_EQ(out, c.output);
+    EXPECT_EQ(err, c.errors);
+    // Nothing drawn, no bell: not a byte of a screen on either stream.
+    EXPECT_EQ((out + err).find_first_of("\x1b\a"), std::string::npos);
+    EXPECT_EQ(valuesOf(run.report, "startup" + key), std::vector<std::string>{c.startup});
+    const std::string dir = fs::canonical(drives[i].tools()).string();
+    std::vector<std::string> log;
+    for (std::string message : valuesOf(run.report, "log" + key)) {
+      if (const auto at = message.find(dir); at != std::string::npos) message.replace(at, dir.size(), "DIR");
+      log.push_back(std::regex_replace(message, duration, " after T"));
+    }
+    EXPECT_EQ(log, c.log);
+  }
+}
+
+#endif  // SVCMD_BINARY
+
+}  // namespace
+}  // namespace svmenu
