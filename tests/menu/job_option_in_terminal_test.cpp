@@ -1,0 +1,153 @@
+// The lock between the menu, in a pseudo-terminal as an operator has it, and
+// svmenu --job, started without a terminal as a timer starts it: one job at
+// a time in the tool directory, whichever came first. And the signals that
+// end a --job while a command runs.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "menu/launch_job.h"
+#include "support/detached_run.h"
+#include "support/eventually.h"
+#include "support/host_fixture.h"
+#include "support/pty_session.h"
+
+namespace svmenu {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::DetachedRun;
+using testing::PtyOptions;
+using testing::PtySession;
+using testing::TempDirectory;
+
+constexpr std::string_view prompt = " Please choose only from 1 to 5 ";
+constexpr std::chrono::milliseconds patience{60'000};
+
+#ifdef SVCMD_BINARY
+
+// A drive C whose BACKUP and RESTORE note their run in RUNS, then wait until
+// the test writes GO; the real svcmd copies the setups.
+class WaitingDrive {
+public:
+  WaitingDrive() {
+    for (const char* setup : {"FULL", "DAILY", "INCR", "RESTORE"})
+      testing::writeFile(tools() / (std::string(setup) + ".SV"), std::string("MODE=") + setup + "\n");
+    for (const char* command : {"BACKUP", "RESTORE"})
+      testing::writeExecutable(tools() / command, std::string("#!/bin/sh\necho ") + command +
+                                                      " >> RUNS\nwhile [ ! -e GO ]; do sleep 0.05; done\n");
+  }
+  fs::path drive() const { return temp_.path() / "drive"; }
+  fs::path tools() const { return drive() / "SAVANTOR"; }
+  testing::EnvChanges environment() const {
+    return {{"SVMENU_DRIVE_C", drive().string()}, {"COMSPEC", std::nullopt}};
+  }
+  std::vector<std::string> runs() const { return testing::readLines(tools() / "RUNS"); }
+  std::string startup() const { return testing::readFile(tools() / "STARTUP.SV").value_or("(none)"); }
+  void go() const { testing::writeFile(tools() / "GO", ""); }
+
+private:
+  TempDirectory temp_;
+};
+
+std::unique_ptr<PtySession> startMenu(const WaitingDrive& drive) {
+  PtyOptions options;
+  options.environment = drive.environment();
+  return PtySession::start({SVMENU_BINARY}, std::move(options));
+}
+
+// While the tool of a --job runs, the menu's job is refused from row 12 with
+// the line that names no menu, and copies and runs nothing; a key brings
+// the menu back without a mark.
+TEST(JobOptionInTerminal, WhileAJobsToolRunsTheMenusJobIsRefused) {
+  WaitingDrive drive;
+  DetachedRun job({SVMENU_BINARY, "--job", "1"}, drive.environment());
+  ASSERT_TRUE(testing::eventually([&] { return !drive.runs().empty(); })) << job.errors();
+
+  auto menu = startMenu(drive);
+  ASSERT_TRUE(menu->waitForText(22, prompt, patience)) << menu->screenText();
+  menu->send("4");
+  ASSERT_TRUE(menu->waitForText(12, lockTakenLine, patience)) << menu->screenText();
+  EXPECT_EQ(menu->rowText(12).substr(0, lockTakenLine.size()), lockTakenLine);
+  EXPECT_EQ(drive.startup(), "MODE=FULL\n");
+  EXPECT_EQ(drive.runs(), std::vector<std::string>{"BACKUP"});
+  menu->send("x");
+  ASSERT_TRUE(menu->waitForText(22, prompt, patience)) << menu->screenText();
+  EXPECT_EQ(menu->cell(15, 14).character, U' ') << menu->screenText();
+
+  drive.go();
+  EXPECT_EQ(job.waitForExit(), 0) << job.errors();
+  EXPECT_EQ(job.errors(), "");
+  menu->send("5");
+  EXPECT_EQ(menu->waitForExit(patience), 0) << menu->screenText();
+  EXPECT_EQ(drive.runs(), std::vector<std::string>{"BACKUP"});
+}
+
+// While the menu's tool runs, a --job ends at once with 75 and its line, and
+// copies and runs nothing; the menu's job goes on to its end.
+TEST(JobOptionInTerminal, WhileTheMenusToolRunsAJobEndsWithSeventyFive) {
+  WaitingDrive drive;
+  auto menu = startMenu(drive);
+  ASSERT_TRUE(menu->waitForText(22, prompt, patience)) << menu->screenText();
+  menu->send("1");
+  ASSERT_TRUE(testing::eventually([&] { return !drive.runs().empty(); })) << menu->screenText();
+
+  DetachedRun job({SVMENU_BINARY, "--job", "restore"}, drive.environment());
+  EXPECT_EQ(job.waitForExit(), 75);
+  EXPECT_EQ(job.errors(), "svmenu: " + std::string(lockTakenLine) + "\n");
+  EXPECT_EQ(job.output(), "");
+  EXPECT_EQ(drive.startup(), "MODE=FULL\n");
+  EXPECT_EQ(drive.runs(), std::vector<std::string>{"BACKUP"});
+
+  drive.go();
+  ASSERT_TRUE(menu->waitUntil([](const testing::EmulatedTerminal& screen) { return screen.bells() >= 2; }, patience))
+      << menu->screenText();
+  ASSERT_TRUE(menu->waitForText(22, prompt, patience)) << menu->screenText();
+  EXPECT_EQ(menu->cell(9, 14).character, U'\u221A') << menu->screenText();
+  menu->send("5");
+  EXPECT_EQ(menu->waitForExit(patience), 0) << menu->screenText();
+}
+
+#endif  // SVCMD_BINARY
+
+// A SIGTERM, SIGHUP, SIGINT or SIGQUIT sent to a --job while a command runs:
+// the command finishes, nothing more starts, and the status is 128 + n.
+// During the setup copy no tool runs, and the line says the job was stopped.
+TEST(JobOptionSignals, ASignalDuringACommandLetsItFinishAndStartsNothingMore) {
+  struct Stage {
+    const char* name;
+    const char* pattern;  // the command that sends the signal
+    std::vector<std::string> ended;
+    std::string errors;
+  };
+  const Stage stages[] = {
+      {"during the setup copy", "COPY*", {"COPY FULL.SV STARTUP.SV"},
+       "svmenu: The job was stopped before the tool started.\n"},
+      {"during the tool", "BACKUP", {"COPY FULL.SV STARTUP.SV", "BACKUP"}, ""},
+  };
+  for (const Stage& stage : stages) {
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+      SCOPED_TRACE(std::string(stage.name) + ", signal " + std::to_string(signal));
+      TempDirectory temp;
+      fs::create_directories(temp.path() / "drive" / "SAVANTOR");
+      const fs::path log = temp.path() / "calls.log";
+      const fs::path interpreter = temp.path() / "cmd";
+      // The signal, then a while for svmenu to act on it too early, then the
+      // record that the command finished.
+      testing::writeExecutable(interpreter, "#!/bin/sh\ncase \"$2\" in " + std::string(stage.pattern) + ") kill -" +
+                                                std::to_string(signal) + " $PPID; sleep 0.3;; esac\n" +
+                                                "printf '%s\\n' \"$2\" >> '" + log.string() + "'\n");
+      DetachedRun job({SVMENU_BINARY, "--job", "1"},
+                      {{"SVMENU_DRIVE_C", (temp.path() / "drive").string()}, {"COMSPEC", interpreter.string()}});
+      EXPECT_EQ(job.waitForExit(), 128 + signal);
+      EXPECT_EQ(testing::readLines(log), stage.ended);
+      EXPECT_EQ(job.errors(), stage.errors);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace svmenu
