@@ -57,7 +57,18 @@ TEST(Install, PutsBothProgramsAndTheirManualPagesUnderThePrefix) {
     const CommandResult unpacked = run("gzip -dc " + quoted(installed));
     EXPECT_EQ(unpacked.status, 0) << page;
     EXPECT_EQ(unpacked.output, testing::readFile(fs::path(SVMENU_BUILD_DIR) / "man" / page)) << page;
-  }  // The licence goes with the programs.
+  }
+  // The job units, the service naming svmenu under this prefix; neither is
+  // enabled (nothing under etc/).
+  const auto service = testing::readFile(prefix / "lib/systemd/system/svmenu-job@.service");
+  ASSERT_TRUE(service);
+  EXPECT_NE(service->find("\nExecStart=" + (prefix / "bin/svmenu").string() + " --job %i\n"), std::string::npos)
+      << *service;
+  EXPECT_EQ(service->find('@' + std::string("SVMENU")), std::string::npos) << *service;
+  EXPECT_EQ(testing::readFile(prefix / "lib/systemd/system/svmenu-job@.timer"),
+            testing::readFile(fs::path(SVMENU_SOURCE_DIR) / "packaging/systemd/svmenu-job@.timer"));
+  EXPECT_FALSE(fs::exists(prefix / "etc"));
+  // The licence goes with the programs.
   const auto licence = testing::readFile(prefix / "share/doc/svmenu/LICENSE");
   ASSERT_TRUE(licence);
   EXPECT_EQ(licence, testing::readFile(fs::path(SVMENU_SOURCE_DIR) / "LICENSE"));

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Checks the systemd units of `svmenu --job` offline, with no systemd running:
+#
+#   scripts/check-systemd-units.sh SOURCE-DIRECTORY BUILD-DIRECTORY SVMENU
+#
+# - systemd-analyze verify finds nothing to say about svmenu-job@.service and
+#   svmenu-job@.timer (it checks the instance svmenu-job@i), with ExecStart
+#   naming SVMENU, the program built here, and the manual page the build's;
+# - the service is a oneshot that runs `svmenu --job %i`, with the hardening
+#   that leaves drive C alone, and has no [Install] section of its own; the
+#   timer runs it daily, catches up a missed run, and is wanted by
+#   timers.target once an administrator enables it.
+# Without systemd-analyze (Debian's systemd package) it says so and ends with
+# 77, which CTest shows as a skip.
+set -euo pipefail
+
+source_dir=$1
+build_dir=$2
+program=$3
+
+fail() { printf 'check-systemd-units: %s\n' "$*" >&2; exit 1; }
+
+if ! command -v systemd-analyze >/dev/null; then
+  echo "check-systemd-units: skipped: systemd-analyze is missing (make test installs the systemd package)"
+  exit 77
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+units="$source_dir/packaging/systemd"
+sed "s|@SVMENU_UNIT_PROGRAM@|$program|" "$units/svmenu-job@.service.in" >"$work/svmenu-job@.service"
+cp "$units/svmenu-job@.timer" "$work/"
+mkdir -p "$work/man/man1"
+cp "$build_dir/man/svmenu.1" "$work/man/man1/"
+
+# verify ends with 0 even when it ignores a line it cannot read: anything it
+# says is a fault.
+said=$(cd "$work" && MANPATH="$work/man" systemd-analyze verify "$work/svmenu-job@.service" "$work/svmenu-job@.timer" 2>&1) ||
+  fail "systemd-analyze verify failed:"$'\n'"$said"
+[ -z "$said" ] || fail "systemd-analyze verify says:"$'\n'"$said"
+
+# The settings, comments left out.
+settings() { grep -v -E '^[[:space:]]*(#|$)' "$1"; }
+service=$(settings "$work/svmenu-job@.service")
+timer=$(settings "$work/svmenu-job@.timer")
+has() {
+  local text=$1 line=$2 name=$3
+  grep -qxF -- "$line" <<<"$text" || fail "$name lacks the line '$line'"
+}
+for line in '[Service]' 'Type=oneshot' "ExecStart=$program --job %i" 'NoNewPrivileges=yes' 'PrivateTmp=yes' \
+  'ProtectHome=read-only' 'Documentation=man:svmenu(1)'; do
+  has "$service" "$line" svmenu-job@.service
+done
+for key in ProtectSystem ReadOnlyPaths InaccessiblePaths TemporaryFileSystem RootDirectory PrivateMounts; do
+  ! grep -q "^$key=" <<<"$service" || fail "svmenu-job@.service sets $key=, which could hide or freeze drive C"
+done
+! grep -qxF '[Install]' <<<"$service" || fail "svmenu-job@.service has an [Install] section: only its timer is enabled"
+for line in '[Timer]' 'OnCalendar=daily' 'Persistent=yes' '[Install]' 'WantedBy=timers.target'; do
+  has "$timer" "$line" svmenu-job@.timer
+done
+! grep -q '^Unit=' <<<"$timer" || fail "svmenu-job@.timer names its unit: each instance starts its own service"
+
+echo "check-systemd-units: svmenu-job@.service and svmenu-job@.timer are good"
