@@ -15,14 +15,19 @@
 #   (whose version is VERSION, the programs' own), the README, the demo drive
 #   under /usr/share/doc/svmenu/examples/drive-c (its tool's commands still
 #   executable), the lintian overrides and /etc/svmenu.conf, a conffile with
-#   every setting commented out; its control fields name the maintainer and
-#   the libraries it needs, no sanitizer's.
-# - The .tar.gz holds the programs, the pages and the licence, under usr/.
+#   every setting commented out, and the systemd units of svmenu --job
+#   (svmenu-job@.service running /usr/bin/svmenu, svmenu-job@.timer); its
+#   control fields name the maintainer and the libraries it needs, no
+#   sanitizer's.
+# - The .tar.gz holds the programs, the pages, the licence and the units,
+#   under usr/.
 # - The source package unpacks with dpkg-source, without a build tree in it.
 # - The maintainer scripts register /usr/bin/svmenu with add-shell and take
 #   it out with remove-shell on remove and purge: run directly, and by dpkg
 #   itself when it installs the .deb into a scratch root (dpkg --root), with
-#   recording stand-ins first on PATH. From that root the programs answer
+#   recording stand-ins first on PATH. No maintainer script enables or
+#   starts a unit, and once installed no unit is enabled (nothing under
+#   etc/systemd). From that root the programs answer
 #   --version with VERSION, the menu runs job 1 then 5 on a copy of the
 #   installed demo drive, and man renders each page without a warning.
 set -euo pipefail
@@ -76,6 +81,7 @@ expected_deb=$(printf '%s\n' etc/svmenu.conf usr/bin/svcmd usr/bin/svmenu \
   usr/share/man/man1/svcmd.1.gz usr/share/man/man1/svmenu.1.gz \
   usr/share/doc/svmenu/copyright usr/share/doc/svmenu/changelog.gz usr/share/doc/svmenu/README.md.gz \
   usr/share/lintian/overrides/svmenu \
+  "usr/lib/systemd/system/svmenu-job@.service" "usr/lib/systemd/system/svmenu-job@.timer" \
   $demo_files | LC_ALL=C sort)
 deb_files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sed 's|^\./||' | LC_ALL=C sort)
 [ "$deb_files" = "$expected_deb" ] || fail "the .deb holds"$'\n'"$deb_files"$'\n'"instead of"$'\n'"$expected_deb"
@@ -85,7 +91,8 @@ for command in BACKUP RESTORE; do
 done
 
 expected_tgz=$(printf '%s\n' usr/bin/svcmd usr/bin/svmenu usr/share/man/man1/svcmd.1.gz \
-  usr/share/man/man1/svmenu.1.gz usr/share/doc/svmenu/LICENSE | LC_ALL=C sort)
+  usr/share/man/man1/svmenu.1.gz usr/share/doc/svmenu/LICENSE \
+  "usr/lib/systemd/system/svmenu-job@.service" "usr/lib/systemd/system/svmenu-job@.timer" | LC_ALL=C sort)
 tgz_files=$(tar -tvzf "$tgz" | awk '$1 !~ /^d/ { print $6 }' | sed "s|^svmenu_${version}_${arch}/||" | LC_ALL=C sort)
 [ "$tgz_files" = "$expected_tgz" ] || fail "the .tar.gz holds"$'\n'"$tgz_files"$'\n'"instead of"$'\n'"$expected_tgz"
 
@@ -114,6 +121,12 @@ copyright_text=$(sed -n '/^ Permission/,/^[^ ]/p' "$copyright" | sed -e 's/^ //'
 [ "$copyright_text" = "$licence_text" ] || fail "the copyright file's licence text is not LICENSE's"
 grep -q "^Copyright (c) .* the svmenu developers$" "$source_dir/LICENSE" || fail "LICENSE names no copyright of the svmenu developers"
 
+# The job units: the service runs the installed svmenu.
+units="$work/unpacked/usr/lib/systemd/system"
+grep -qxF 'ExecStart=/usr/bin/svmenu --job %i' "$units/svmenu-job@.service" ||
+  fail "svmenu-job@.service does not run /usr/bin/svmenu --job %i: $(grep ExecStart "$units/svmenu-job@.service")"
+grep -qxF 'OnCalendar=daily' "$units/svmenu-job@.timer" || fail "svmenu-job@.timer is not daily"
+
 gzip -dc "$doc/changelog.gz" >"$work/changelog"
 [ "$(dpkg-parsechangelog -l "$work/changelog" -S Version)" = "$version" ] || fail "the packed changelog is not at $version"
 
@@ -127,6 +140,12 @@ for name in SVMENU_DRIVE_C COMSPEC PATH; do
   grep -q "^#$name=" "$conf" || fail "/etc/svmenu.conf does not name $name"
 done
 dpkg-deb -e "$deb" "$work/control"
+# Enabling and starting units is the administrator's: no maintainer script
+# touches them.
+for script in "$work/control"/*; do
+  ! grep -qE 'deb-systemd-helper|deb-systemd-invoke|systemctl' "$script" ||
+    fail "${script##*/} enables or starts a systemd unit"
+done
 [ "$(cat "$work/control/conffiles")" = /etc/svmenu.conf ] || fail "conffiles: $(cat "$work/control/conffiles")"
 
 # The source package: it unpacks, and holds the tree without a build.
@@ -176,6 +195,11 @@ shells_ran "dpkg --install" "$add"
 [ "$(dpkg --root="$root" -s svmenu | sed -n 's/^Status: //p')" = "install ok installed" ] ||
   fail "svmenu is not installed in the scratch root"
 [ -f "$root/etc/svmenu.conf" ] || fail "dpkg did not put /etc/svmenu.conf in place"
+for unit in svmenu-job@.service svmenu-job@.timer; do
+  [ -f "$root/usr/lib/systemd/system/$unit" ] || fail "dpkg did not put $unit in place"
+done
+enabled=$(find "$root/etc" -path '*systemd*' 2>/dev/null || true)
+[ -z "$enabled" ] || fail "installing the package enabled units:"$'\n'"$enabled"
 
 for program in svmenu svcmd; do
   answer=$("$root/usr/bin/$program" --version </dev/null)
