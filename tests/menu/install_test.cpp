@@ -98,7 +98,7 @@ TEST(ManualPages, RenderCleanlyWithKeysEnvironmentFilesAndExitStatus) {
   };
   const Page pages[] = {
       {"svmenu.1", {"SYNOPSIS", "OPTIONS", "--help", "--version", "KEYS", "ENVIRONMENT", "FILES", "EXIT STATUS",
-        "SVMENU_DRIVE_C", "COMSPEC"}},
+        "SVMENU_DRIVE_C", "COMSPEC", "SCHEDULED JOBS", "--job", "--wait", "svmenu-job@daily.timer"}},
       {"svcmd.1", {"SYNOPSIS", "OPTIONS", "--help", "--version", "COPY", "ENVIRONMENT", "EXIT STATUS", "PATH"}},
   };
   for (const Page& page : pages) {
