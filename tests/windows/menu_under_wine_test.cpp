@@ -362,6 +362,65 @@ TEST_F(MenuUnderWine, TwoMenusOnOneToolDirectoryRunOneJobAtATime) {
   }
 }
 
+// svmenu.exe --job 1: the job without the menu, through wine's cmd.exe, no
+// screen drawn; its status is the tool's.
+TEST_F(MenuUnderWine, AJobWithoutTheMenuRunsItsCopyAndToolAndEndsWithTheToolsStatus) {
+  installTool();
+  session = std::make_unique<PtySession>(std::vector<std::string>{SVMENU_WINE, SVMENU_WINDOWS_EXE, "--job", "1"},
+                                         PtyOptions{});
+  EXPECT_EQ(session->waitForExit(wineTimeout), 0) << session->screenText();
+  EXPECT_EQ(readFile(tool / "STARTUP.SV"), "FULL");
+  EXPECT_EQ(readFile(tool / "RUNS.TXT"), "backup\r\n");
+  EXPECT_EQ(session->screenText().find("Please choose only from 1 to 5"), std::string::npos) << session->screenText();
+
+  writeFile(tool / "RESTORE.BAT", "@echo off\r\necho restore>>RUNS.TXT\r\nexit 4\r\n");
+  session = std::make_unique<PtySession>(std::vector<std::string>{SVMENU_WINE, SVMENU_WINDOWS_EXE, "--job=Restore"},
+                                         PtyOptions{});
+  EXPECT_EQ(session->waitForExit(wineTimeout), 4) << session->screenText();
+  EXPECT_EQ(readFile(tool / "STARTUP.SV"), "RESTORE");
+  EXPECT_EQ(readFile(tool / "RUNS.TXT"), "backup\r\nrestore\r\n");
+
+  // Words that ask for no job run nothing.
+  session = std::make_unique<PtySession>(std::vector<std::string>{SVMENU_WINE, SVMENU_WINDOWS_EXE, "--job", "weekly"},
+                                         PtyOptions{});
+  EXPECT_EQ(session->waitForExit(wineTimeout), 2) << session->screenText();
+  EXPECT_NE(session->screenText().find("svmenu: unknown job 'weekly'"), std::string::npos) << session->screenText();
+  EXPECT_EQ(readFile(tool / "RUNS.TXT"), "backup\r\nrestore\r\n");
+}
+
+// While a running svmenu.exe's tool holds the mutex, svmenu.exe --job ends
+// with 75 and copies and runs nothing; with --wait it runs once the menu's
+// tool has ended.
+TEST_F(MenuUnderWine, AJobWithoutTheMenuRespectsTheMutexOfARunningMenu) {
+  installTool();
+  writeFile(tool / "BACKUP.BAT", waitingBackup);
+  start();
+  waitForPrompt();
+  session->send("1");
+  ASSERT_TRUE(eventually([&] { return fs::exists(tool / "RUNS.TXT"); })) << session->screenText();
+
+  auto job = std::make_unique<PtySession>(std::vector<std::string>{SVMENU_WINE, SVMENU_WINDOWS_EXE, "--job", "4"},
+                                          PtyOptions{});
+  EXPECT_EQ(job->waitForExit(wineTimeout), 75) << job->screenText();
+  EXPECT_NE(job->screenText().find("Another job is running in C:\\SAVANTOR; this one was not started."),
+            std::string::npos)
+      << job->screenText();
+  EXPECT_EQ(readFile(tool / "STARTUP.SV"), "FULL");
+  EXPECT_EQ(readFile(tool / "RUNS.TXT"), "backup\r\n");
+
+  job = std::make_unique<PtySession>(
+      std::vector<std::string>{SVMENU_WINE, SVMENU_WINDOWS_EXE, "--job", "restore", "--wait"}, PtyOptions{});
+  ASSERT_TRUE(job->waitUntil(anyRowShows("waiting for it to end."), wineTimeout)) << job->screenText();
+  EXPECT_EQ(readFile(tool / "RUNS.TXT"), "backup\r\n");
+  writeFile(tool / "GO.TXT", "");
+  EXPECT_EQ(job->waitForExit(wineTimeout), 0) << job->screenText();
+  EXPECT_EQ(readFile(tool / "RUNS.TXT"), "backup\r\nrestore\r\n");
+  EXPECT_EQ(readFile(tool / "STARTUP.SV"), "RESTORE");
+  waitForPrompt();
+  session->send("5");
+  EXPECT_EQ(session->waitForExit(wineTimeout), 0) << session->screenText();
+}
+
 TEST_F(MenuUnderWine, AMissingToolDirectoryEndsWithTheFatalReportAndStatusOne) {
   // No C:\SAVANTOR.
   start();
