@@ -187,7 +187,7 @@ TEST(LoginInTerminal, TheFilesSettingsAndAFreshEnvironmentReachTheJob) {
 TEST(LoginInTerminal, TheMenusOwnLocaleIsTheOneItWasStartedWith) {
   NEED_PRIVATE_ETC(etc);
   const std::string locale = "C.UTF-8@x..y";
-  ASSERT_FALSE(namesLocaleOrZone(locale));
+  ASSERT_FALSE(namesLocale(locale));
   const locale_t loaded = ::newlocale(LC_CTYPE_MASK, locale.c_str(), static_cast<locale_t>(nullptr));
   ASSERT_NE(loaded, static_cast<locale_t>(nullptr));
   const std::string codeset = ::nl_langinfo_l(CODESET, loaded);
