@@ -60,10 +60,10 @@ int main(int argc, char** argv) try {
   svmenu::ProcessSignals signals(start.login);
   svmenu::PosixTerminal terminal(signals, description);
   svmenu::Console console(terminal);
-  // At a login the account may not run what it could change.
+  // At a login the account may not run what it could change, and root never
+  // runs what another account could.
   svmenu::PosixDosHost host(signals, settled.settings, settled.jobEnvironment,
-                            start.login ? svmenu::loginToolFileGuard(std::string(svmenu::setupTargetName))
-                                        : svmenu::ToolFileGuard{});
+                            svmenu::toolFileGuardFor(start.login, ::geteuid(), std::string(svmenu::setupTargetName)));
   return svmenu::runProgram(console, svmenu::jobLauncher(host, log), log);
 } catch (const svmenu::FatalError& error) {
   // One the console could not report: before the terminal was set up (its
