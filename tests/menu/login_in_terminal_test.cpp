@@ -437,6 +437,57 @@ TEST(LoginInTerminal, AJobWhoseFilesTheAccountCanChangeIsRefused) {
   }
 }
 
+// Root runs no job whose files another account could change, at a login or
+// not: the same line, nothing copied or run, and a key brings the menu back.
+TEST(LoginInTerminal, RootsJobWhoseFilesAnotherAccountCouldChangeIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root: the menu runs as root, and files go to another account";
+  const uid_t account = testing::loginAccountId;
+  struct Case {
+    const char* title;
+    std::vector<std::string> argv;
+    std::function<void(Layout&)> open;
+  };
+  const Case cases[] = {
+      {"BACKUP another account's, no login", {"svmenu"},
+       [account](Layout& l) { ::chown((l.tools / "BACKUP").c_str(), account, account); }},
+      {"the tool directory writable by the group, no login", {"svmenu"},
+       [account](Layout& l) {
+         ::chown(l.tools.c_str(), 0, account);
+         ::chmod(l.tools.c_str(), 0775);
+       }},
+      {"the interpreter's directory writable by others, at a login", {"-svmenu"},
+       [](Layout& l) { ::chmod(l.bin.c_str(), 0757); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    // At a login the settings are the file's: a private /etc holds it.
+    std::variant<std::unique_ptr<PrivateEtc>, std::string> etc;
+    Layout layout(account);
+    if (c.argv.front().starts_with('-')) {
+      etc = PrivateEtc::make();
+      if (auto* why = std::get_if<std::string>(&etc)) GTEST_SKIP() << *why;
+      std::get<std::unique_ptr<PrivateEtc>>(etc)->write("svmenu.conf", layout.settings());
+    }
+    c.open(layout);
+    auto session = startLogin(layout, {.argv = c.argv,
+                                       .environment = {{"SVMENU_DRIVE_C", layout.drive.string()},
+                                                       {"COMSPEC", layout.interpreter.string()}}});
+    ASSERT_TRUE(session->waitForText(22, prompt, patience)) << session->screenText();
+    session->send("1");
+    ASSERT_TRUE(session->waitForText(12, refusedLine, patience)) << session->screenText();
+    EXPECT_EQ(session->rowText(12), std::string(refusedLine) + std::string(80 - refusedLine.size(), ' '));
+    EXPECT_EQ(session->rowText(13), std::string(80, ' '));
+    session->send("x");
+    ASSERT_TRUE(session->waitForText(22, prompt, patience)) << session->screenText();
+    EXPECT_FALSE(markedAt(*session, 9));
+    EXPECT_EQ(session->bells(), 0);
+    EXPECT_TRUE(layout.calls().empty());
+    EXPECT_EQ(testing::readFile(layout.tools / "STARTUP.SV"), "old\n");
+    session->send("5");
+    EXPECT_EQ(session->waitForExit(patience), 0) << session->screenText();
+  }
+}
+
 // The administrator's layout: everything root's and 0755 but STARTUP.SV,
 // 0664 in the operators' group. The job runs, and STARTUP.SV is rewritten
 // in place: still root's, in that group, 0664.
