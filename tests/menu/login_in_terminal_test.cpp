@@ -327,6 +327,69 @@ TEST(LoginInTerminal, AnyOtherCommandRunsNothing) {
   EXPECT_FALSE(fs::exists(witness));
 }
 
+// Another local account that knows the operator's password gets no shell
+// through su: su honours -s only for an account whose login shell is in
+// /etc/shells, and svmenu is not there, so su runs the menu with `-c id`,
+// which runs nothing. Listed there, -s would give the shell: the last case
+// shows what keeping it out prevents.
+TEST(LoginInTerminal, SuGivesNoShellToAnAccountThatKnowsThePassword) {
+  NEED_PRIVATE_ETC(etc);
+  if (!fs::exists("/etc/pam.d/su")) GTEST_SKIP() << "su has no PAM set-up here (/etc/pam.d/su)";
+  if (::access("/usr/bin/su", X_OK) != 0 && ::access("/bin/su", X_OK) != 0) GTEST_SKIP() << "no su";
+  const std::string su = ::access("/usr/bin/su", X_OK) == 0 ? "/usr/bin/su" : "/bin/su";
+  struct stat suInfo {};
+  if (::stat(su.c_str(), &suInfo) != 0 || suInfo.st_uid != 0 || (suInfo.st_mode & S_ISUID) == 0) {
+    GTEST_SKIP() << su << " is not set-uid root, so another account cannot run it";
+  }
+  constexpr const char* password = "operators-password";
+  // openssl passwd -6 -salt svmenutestsalt operators-password
+  constexpr const char* hash =
+      "$6$svmenutestsalt$ta0GmidVWbhY8E/s9UwD/3EZMcHm1Kg0X1YXqsxu3SI6X.WF3KHcZoVDu9lGmaE6qYG3w5gUPeHJOkv2vOzDO.";
+  const uid_t operatorId = testing::loginAccountId;
+  const uid_t otherId = testing::loginAccountId + 1;
+  Layout layout;
+  etc.addAccount(testing::loginAccountName, operatorId, operatorId, "/", layout.svmenu.string());
+  etc.addAccount("svmother", otherId, otherId, "/", "/bin/sh");
+  etc.setPasswordHash(testing::loginAccountName, hash);
+  etc.setPasswordHash("svmother", hash);
+  etc.write("svmenu.conf", layout.settings());
+  const std::string refusal = "svmenu: this account's login is the backup menu; it runs no commands";
+  const std::string ranId = "uid=" + std::to_string(operatorId) + "(" + testing::loginAccountName + ")";
+  struct Case {
+    const char* title;
+    std::vector<std::string> argv;
+    bool listed;  // the menu in /etc/shells
+    bool shell;   // whether `id` ran as the operator
+  };
+  const Case cases[] = {
+      {"su -s /bin/sh", {su, "-s", "/bin/sh", testing::loginAccountName, "-c", "id"}, false, false},
+      {"su -c id", {su, testing::loginAccountName, "-c", "id"}, false, false},
+      {"su -s /bin/sh, the menu in /etc/shells", {su, "-s", "/bin/sh", testing::loginAccountName, "-c", "id"}, true,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    if (c.listed) etc.appendLine("shells", layout.svmenu.string());
+    PtyOptions options;
+    options.runAs = std::make_pair(otherId, otherId);
+    options.workingDirectory = "/";
+    auto session = PtySession::start(c.argv, std::move(options));
+    ASSERT_TRUE(session->waitUntil(testing::anyRowShows("Password:"), patience)) << session->screenText();
+    session->send(std::string(password) + "\r");
+    const auto status = session->waitForExit(patience);
+    const std::string said = session->output();
+    if (c.shell) {
+      EXPECT_EQ(status, 0) << said;
+      EXPECT_NE(said.find(ranId), std::string::npos) << said;
+    } else {
+      EXPECT_EQ(status, 2) << said;
+      EXPECT_EQ(said.find("uid="), std::string::npos) << said;
+      EXPECT_NE(said.find(refusal), std::string::npos) << said;
+    }
+  }
+  EXPECT_TRUE(layout.calls().empty());
+}
+
 // sshd's ForceCommand with this login shell: `svmenu -c svmenu` or `-c` with
 // the program's own path is the menu, as a login: the environment's drive is
 // not read.
