@@ -9,8 +9,11 @@
 #include <grp.h>
 #include <langinfo.h>
 #include <locale.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -576,6 +579,86 @@ TEST(LoginInTerminal, TheAdministratorsLayoutRunsTheJobAndKeepsStartupsOwner) {
   EXPECT_EQ(info.st_mode & 07777, 0664u);
   session->send("5");
   EXPECT_EQ(session->waitForExit(patience), 0) << session->screenText();
+}
+
+// A process of an account outside the operators' group that takes the job
+// lock of a directory, as `flock -n DIRECTORY sleep 1000` would, and holds it
+// until it is killed. What it could do, it says once.
+class LockHolder {
+public:
+  enum class Outcome { held, cannotOpen, failed };
+
+  LockHolder(const fs::path& directory, uid_t account) {
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(fds[0]);
+      char said = 'f';
+      if (::setgroups(0, nullptr) == 0 && ::setgid(account) == 0 && ::setuid(account) == 0) {
+        const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        said = fd < 0 ? 'o' : ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 'h' : 'f';
+      }
+      [[maybe_unused]] const ssize_t n = ::write(fds[1], &said, 1);
+      ::pause();
+      ::_exit(0);
+    }
+    ::close(fds[1]);
+    char said = 'f';
+    if (pid_ > 0 && ::read(fds[0], &said, 1) == 1) {
+      outcome_ = said == 'h' ? Outcome::held : said == 'o' ? Outcome::cannotOpen : Outcome::failed;
+    }
+    ::close(fds[0]);
+  }
+  ~LockHolder() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  LockHolder(const LockHolder&) = delete;
+  LockHolder& operator=(const LockHolder&) = delete;
+
+  Outcome outcome() const { return outcome_; }
+
+private:
+  pid_t pid_ = -1;
+  Outcome outcome_ = Outcome::failed;
+};
+
+// The tool directory root:operators 0750: an account outside the group
+// cannot open it, so it cannot take the jobs' lock, and the operator's job
+// runs. The same directory 0755 lets that account hold every job up.
+TEST(LoginInTerminal, OnlyTheOperatorsCanHoldTheJobsLock) {
+  NEED_PRIVATE_ETC(etc);
+  const uid_t account = testing::loginAccountId;
+  const uid_t outsider = testing::loginAccountId + 1;
+  etc.addAccount(testing::loginAccountName, account, account, "/", "/usr/bin/svmenu");
+  const std::string lockTaken = "Another menu is running a job in C:\\SAVANTOR; this one was not started.";
+  for (const mode_t mode : {0750, 0755}) {
+    SCOPED_TRACE(mode == 0750 ? "0750" : "0755");
+    Layout layout(account);
+    ASSERT_EQ(::chown(layout.tools.c_str(), 0, account), 0);
+    ASSERT_EQ(::chmod(layout.tools.c_str(), mode), 0);
+    etc.write("svmenu.conf", layout.settings());
+    const LockHolder holder(layout.tools, outsider);
+    ASSERT_EQ(holder.outcome(), mode == 0750 ? LockHolder::Outcome::cannotOpen : LockHolder::Outcome::held);
+    auto session = startLogin(layout, {.runAs = std::make_pair(account, account)});
+    ASSERT_TRUE(session->waitForText(22, prompt, patience)) << session->screenText();
+    session->send("2");
+    if (mode == 0750) {
+      ASSERT_TRUE(session->waitUntil([](const testing::EmulatedTerminal& s) { return s.bells() >= 2; }, patience))
+          << session->screenText();
+      ASSERT_TRUE(session->waitForText(22, prompt, patience)) << session->screenText();
+      EXPECT_EQ(layout.calls(), (std::vector<std::string>{"COPY DAILY.SV STARTUP.SV", "BACKUP"}));
+    } else {
+      ASSERT_TRUE(session->waitForText(12, lockTaken, patience)) << session->screenText();
+      session->send("x");
+      ASSERT_TRUE(session->waitForText(22, prompt, patience)) << session->screenText();
+      EXPECT_TRUE(layout.calls().empty());
+    }
+    session->send("5");
+    EXPECT_EQ(session->waitForExit(patience), 0) << session->screenText();
+  }
 }
 
 // No shell is there to resume a stopped login: Ctrl+Z stops nothing, at the
