@@ -20,41 +20,15 @@ namespace {
 
 constexpr std::uint8_t del = 0x7f;
 
-// Alt with a key of the US PC keyboard: 0 and the code of that key; Shift
-// makes no difference. Each row lists keys unshifted and shifted, and the
-// code Alt gives with the first of them (the codes run on along the row).
-struct KeyRow {
-  std::string_view plain;
-  std::string_view shifted;
-  int firstAltCode;
-};
-constexpr KeyRow keyRows[] = {
-    {"1234567890-=", "!@#$%^&*()_+", 120},
-    {"qwertyuiop[]", "QWERTYUIOP{}", 16},
-    {"asdfghjkl;'`", "ASDFGHJKL:\"~", 30},
-    {"\\zxcvbnm,./", "|ZXCVBNM<>?", 43},
-    {" ", " ", 57},
-};
-
-PcKey altWithCharacter(char character) {
-  for (const KeyRow& row : keyRows) {
-    for (std::string_view keys : {row.plain, row.shifted}) {
-      const auto at = keys.find(character);
-      if (at != std::string_view::npos) return ext(row.firstAltCode + static_cast<int>(at));
-    }
-  }
-  return ext(0);
-}
-
 // ESC followed by one byte: Alt with that key. On the PC Alt wins over Ctrl,
 // so Alt with a control character is Alt with its letter.
 PcKey altWithByte(std::uint8_t byte) {
   switch (byte) {
     case 0x08:
-    case del: return ext(14);   // Alt+Backspace
-    case '\t': return ext(165);  // Alt+Tab
-    case '\r': return ext(28);   // Alt+Enter
-    case 0x1b: return ext(1);    // Alt+Esc: never an index before "\\]^_"
+    case del: return pcKey(Named::backspace, alt);
+    case '\t': return pcKey(Named::tab, alt);
+    case '\r': return pcKey(Named::enter, alt);
+    case 0x1b: return pcKey(Named::esc, alt);  // never an index before "\\]^_"
     default: break;
   }
   if (byte == 0) return altWithCharacter('@');
@@ -68,36 +42,19 @@ PcKey altWithByte(std::uint8_t byte) {
 // keys, kitty, foot). The printable keys only count with Alt or Ctrl: a
 // sequence never gives a digit or a letter of its own.
 PcKey keyWithCode(int code, Modifiers modifiers) {
-  const bool withAlt = modifiers & alt;
-  const bool withCtrl = modifiers & ctrl;
   switch (code) {
-    case 27: return withAlt ? ext(1) : chr('\x1b');
-    case 13: return withAlt ? ext(28) : withCtrl ? chr('\n') : chr('\r');
+    case 27: return pcKey(Named::esc, modifiers);
+    case 13: return pcKey(Named::enter, modifiers);
     case 9: return pcKey(Named::tab, modifiers);
     case 8:
-    case 127: return withAlt ? ext(14) : withCtrl ? chr('\x7f') : chr('\b');
+    case 127: return pcKey(Named::backspace, modifiers);
     default: break;
   }
   if (code < 0x20 || code >= 0x7f) return ext(0);
   const char character = static_cast<char>(code);
-  if (withAlt) return altWithCharacter(character);
-  if (!withCtrl) return ext(0);
-  if ((character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z')) {
-    return chr(static_cast<char>(character & 0x1f));
-  }
-  switch (character) {
-    case ' ':
-    case '@':
-    case '2': return ext(3);
-    case '[': return chr('\x1b');
-    case '\\': return chr('\x1c');
-    case ']': return chr('\x1d');
-    case '^':
-    case '6': return chr('\x1e');
-    case '_':
-    case '-': return chr('\x1f');
-    default: return ext(0);
-  }
+  if (modifiers & alt) return altWithCharacter(character);
+  if (modifiers & ctrl) return ctrlWithCharacter(character);
+  return ext(0);
 }
 
 // ---------------------------------------------------------------------------
@@ -316,7 +273,8 @@ DecoderStep classifyUnit(const InputUnit& unit, bool expectReport) {
     case InputUnit::Kind::byte: {
       const auto byte = static_cast<std::uint8_t>(unit.bytes[0]);
       if (unit.alt) return keyStep(altWithByte(byte));
-      return keyStep(byte == 0 ? ext(3) : chr(static_cast<char>(byte)));
+      // Byte 0 is what terminals send for Ctrl+Space and Ctrl+@.
+      return keyStep(byte == 0 ? nulKey : chr(static_cast<char>(byte)));
     }
     case InputUnit::Kind::character:
       // Alt with a character the US PC keyboard has no key for: no code.
