@@ -44,29 +44,29 @@ DecoderSteps KeyDecoder::timeout() {
   // The time is up for every held byte: what they settle into may hold
   // again, or open a unit, and is settled in turn.
   while (!held_.empty()) settle(std::exchange(held_, {}), out);
-  cut(units_.timeout(), out);
+  classify(cutter_.timeout(), out);
   return out;
 }
 
 void KeyDecoder::reset() {
   held_.clear();
-  units_.reset();
+  cutter_.reset();
 }
 
 // A unit the cutter ended, as the step it gives.
-void KeyDecoder::cut(std::optional<InputUnit> unit, DecoderSteps& out) const {
+void KeyDecoder::classify(std::optional<InputUnit> unit, DecoderSteps& out) const {
   if (unit) out.push_back(classifyUnit(*unit, expectReport_));
 }
 
 void KeyDecoder::feed(std::uint8_t byte, DecoderSteps& out) {
-  const bool tableIdle = terminalKeys_ && !terminalKeys_->empty() && !units_.open();
+  const bool tableIdle = terminalKeys_ && !terminalKeys_->empty() && !cutter_.open();
   if (held_.empty()) {
     const char first = static_cast<char>(byte);
     if (tableIdle && terminalKeys_->match(std::string_view(&first, 1)) != KeyTable::Match::none) {
       held_.push_back(first);
       return;
     }
-    cut(units_.push(byte), out);
+    classify(cutter_.push(byte), out);
     return;
   }
   held_.push_back(static_cast<char>(byte));
@@ -95,7 +95,7 @@ void KeyDecoder::settle(std::string_view held, DecoderSteps& out) {
     for (const char rest : held.substr(length)) feed(static_cast<std::uint8_t>(rest), out);
     return;
   }
-  cut(units_.push(static_cast<std::uint8_t>(held[0])), out);
+  classify(cutter_.push(static_cast<std::uint8_t>(held[0])), out);
   for (const char rest : held.substr(1)) feed(static_cast<std::uint8_t>(rest), out);
 }
 

@@ -46,7 +46,7 @@ class KeyDecoder {
 public:
   KeyDecoder() = default;
   explicit KeyDecoder(std::shared_ptr<const KeyTable> terminalKeys, Charset charset = Charset::utf8)
-      : terminalKeys_(std::move(terminalKeys)), units_(charset) {}
+      : terminalKeys_(std::move(terminalKeys)), cutter_(charset) {}
 
   DecoderSteps push(std::uint8_t byte);
   // No byte came within escapeTimeout of the last one.
@@ -58,18 +58,18 @@ public:
   // it is the modified F3 key that has the same shape.
   void expectCursorReport(bool expected) { expectReport_ = expected; }
   // True while a unit is incomplete (a timeout() is due if no byte comes).
-  bool midUnit() const { return !held_.empty() || units_.open(); }
+  bool midUnit() const { return !held_.empty() || cutter_.open(); }
 
 private:
   void feed(std::uint8_t byte, DecoderSteps& out);
   void settle(std::string_view held, DecoderSteps& out);
-  void cut(std::optional<InputUnit> unit, DecoderSteps& out) const;
+  void classify(std::optional<InputUnit> unit, DecoderSteps& out) const;
 
   std::shared_ptr<const KeyTable> terminalKeys_;
   // Bytes that begin a string of terminalKeys_. While any are held, no unit
   // is open: they are given to the cutter once they turn out to be none.
   std::string held_;
-  UnitCutter units_;
+  UnitCutter cutter_;
   bool expectReport_ = false;
 };
 
