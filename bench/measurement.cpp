@@ -379,8 +379,13 @@ Figures measure(const std::string& program, const Settings& settings) {
   frameRun(program, drive, settings, "tmux-256color", Figure::frameBytesTmux, figures);
   frameRun(program, drive, settings, "linux", Figure::frameBytesLinux, figures);
   jobRun(program, settings, figures);
-  // A program that repaints without pause never ends its count.
-  if (quiet) instructionRun(program, drive, figures);
+  // A program that repaints or polls without pause has no count of its own:
+  // it grows with every moment it waits.
+  const auto idle = figures[Figure::idleCpu];
+  if (quiet && idle && *idle < 0.1)
+    instructionRun(program, drive, figures);
+  else
+    figures.note("it never rests at its prompt: no instruction count");
   if (const auto svcmd = svcmdBeside(program)) {
     measureJobStart(program, *svcmd, settings, figures);
     measureSetupCopy(*svcmd, settings, figures);
