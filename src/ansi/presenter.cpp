@@ -76,7 +76,7 @@ void Presenter::present(const Screen& screen, std::string& out) {
     std::array<std::pair<std::uint8_t, std::uint8_t>, screenRows> columns;
   };
   std::vector<PenCells> pens;
-  std::array<std::uint8_t, 256> slot{};  // 1 + the pen's place in `pens`; 0: not met
+  std::array<std::uint16_t, 256> slot{};  // 1 + the pen's place in `pens`; 0: not met
   for (int row = 1; row <= screenRows; ++row) {
     const Screen::Row& model = screen.row(row);
     if (rowKnown_[row - 1] && sameCells(model, shown_[row - 1])) continue;
@@ -85,14 +85,17 @@ void Presenter::present(const Screen& screen, std::string& out) {
       const std::uint8_t attribute = model[column - 1].attribute;
       if (slot[attribute] == 0) {
         pens.push_back({attribute, {}});
-        slot[attribute] = static_cast<std::uint8_t>(pens.size());
+        slot[attribute] = static_cast<std::uint16_t>(pens.size());
       }
       auto& [first, last] = pens[slot[attribute] - 1].columns[row - 1];
       if (first == 0) first = static_cast<std::uint8_t>(column);
       last = static_cast<std::uint8_t>(column);
     }
   }
-  if (pen_ && slot[*pen_] != 0) std::rotate(pens.begin(), pens.begin() + (slot[*pen_] - 1), pens.begin() + slot[*pen_]);
+  if (pen_ && slot[*pen_] != 0) {
+    const auto current = pens.begin() + (slot[*pen_] - 1);
+    std::rotate(pens.begin(), current, current + 1);
+  }
 
   for (const PenCells& cells : pens)
     for (int row = 1; row <= screenRows; ++row)
