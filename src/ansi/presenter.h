@@ -2,13 +2,15 @@
 // Turns the console's screen model into the bytes that make a terminal show it.
 //
 // The presenter keeps a shadow of what the terminal shows (each cell, the pen
-// and the cursor) and sends only what differs from the model: one SGR
-// sequence per pen change, the cheapest cursor move (none between adjacent
-// cells, a move right or left within a row, a full position otherwise), and
-// an erase where a row ends in blanks of one colour or a run of blanks is
-// long, each erase only where the terminal offers it. It sends only the
-// sequences of control_sequences.h. A second presentation of the same model
-// sends nothing.
+// and the cursor) and sends only what differs from the model, one pen at a
+// time: each pen is set once, in one SGR sequence, and all its changed cells
+// drawn before the next. Between them, the cheapest cursor move (none between
+// adjacent cells, a move right or left within a row, a full position
+// otherwise), and an erase where a row ends in blanks of one colour, a run of
+// blanks is long, or a stretch of one colour is cheaper erased whole and its
+// text written over it, each erase only where the terminal offers it. It
+// sends only the sequences of control_sequences.h. A second presentation of
+// the same model sends nothing.
 //
 // It is pure: it writes bytes into a string and never touches a terminal, so
 // tests replay its output into an emulator and compare cells.
