@@ -66,10 +66,11 @@ int main(int argc, char** argv) try {
   const svmenu::SettledSettings settled =
       svmenu::settleSettings(start.login, std::get<svmenu::FileSettings>(file), svmenu::environmentEntries());
   if (start.login) svmenu::takeLibraryPathsFromJob(settled.jobEnvironment);
-  // At a login the account may not run what it could change. The same guard
-  // for the menu's jobs and for --job's.
+  // At a login the account may not run what it could change, and root never
+  // runs what another account could. The same guard for the menu's jobs and
+  // for --job's.
   const svmenu::ToolFileGuard guard =
-      start.login ? svmenu::loginToolFileGuard(std::string(svmenu::setupTargetName)) : svmenu::ToolFileGuard{};
+      svmenu::toolFileGuardFor(start.login, ::geteuid(), std::string(svmenu::setupTargetName));
   if (job) {
     // No terminal and no screen: a SIGINT or SIGQUIT, like a SIGTERM, lets
     // the running command finish and starts nothing more.

@@ -142,6 +142,12 @@ std::string changeableFileRefusedText(const LoggedJob& job, std::string_view dir
          " (" + escapeControls(file) + ")";
 }
 
+std::string openFileRefusedText(const LoggedJob& job, std::string_view directory, std::string_view file,
+                                std::string_view why) {
+  return jobText(job) + ": not started, another account could change the tool's files in " +
+         escapeControls(directory) + " (" + escapeControls(file) + ": " + escapeControls(why) + ")";
+}
+
 std::string menuStartedText(const SessionFacts& session) {
   return "menu started by " + userText(session) + " on " + terminalText(session) +
          (session.login ? ", as the account's login" : ", not as a login");

@@ -40,6 +40,8 @@ std::string endAskedBeforeToolText(const LoggedJob& job, JobOrigin origin);
 // neither.
 std::string lockTakenText(const LoggedJob& job, std::string_view directory);
 std::string changeableFileRefusedText(const LoggedJob& job, std::string_view directory, std::string_view file);
+std::string openFileRefusedText(const LoggedJob& job, std::string_view directory, std::string_view file,
+                                std::string_view why);
 std::string menuStartedText(const SessionFacts& session);
 std::string menuEndedText(int status);
 std::string fatalErrorText(std::string_view report);

@@ -64,6 +64,10 @@ TEST(JobLog, EachEventHasItsPriorityAndItsText) {
       {[&](JobLog& log) { log.changeableFileRefused(full, dir, dir + "/BACKUP"); }, LogPriority::warning,
        "job 1 (FULL backup): not started, this account can change the tool's files in /srv/dos/c/SAVANTOR "
        "(/srv/dos/c/SAVANTOR/BACKUP)"},
+      {[&](JobLog& log) { log.openFileRefused(restore, dir, dir + "/RESTORE", "writable by group"); },
+       LogPriority::warning,
+       "job 4 (RESTORE): not started, another account could change the tool's files in /srv/dos/c/SAVANTOR "
+       "(/srv/dos/c/SAVANTOR/RESTORE: writable by group)"},
       {[&](JobLog& log) { log.menuStarted(); }, LogPriority::info,
        "menu started by operator on /dev/pts/3, not as a login"},
       {[&](JobLog& log) { log.menuEnded(0); }, LogPriority::info, "menu ended with status 0"},
@@ -188,6 +192,7 @@ TEST(JobLog, ControlCharactersInNamesAndPathsAreEscaped) {
   log.jobStarted(job, "/srv/\nSAV");
   log.lockTaken(job, "/srv/\nSAV");
   log.changeableFileRefused(job, "/srv/\nSAV", "/srv/\nSAV/\x1b" "BACKUP");
+  log.openFileRefused(job, "/srv/\nSAV", "/srv/\nSAV/\x9b" "BACKUP", "owned by another account");
   log.settingsRefused("svmenu: /etc/svmenu.conf: line 2: malformed line \"\x1b[31m\"");
   log.menuStarted();
   const std::vector<LoggedMessage> expected{
@@ -196,6 +201,9 @@ TEST(JobLog, ControlCharactersInNamesAndPathsAreEscaped) {
       {LogPriority::warning,
        "job 1 (FULL backup): not started, this account can change the tool's files in /srv/\\x0aSAV "
        "(/srv/\\x0aSAV/\\x1b" "BACKUP)"},
+      {LogPriority::warning,
+       "job 1 (FULL backup): not started, another account could change the tool's files in /srv/\\x0aSAV "
+       "(/srv/\\x0aSAV/\\x9b" "BACKUP: owned by another account)"},
       {LogPriority::error,
        "not started, the settings file cannot be used: /etc/svmenu.conf: line 2: malformed line \"\\x1b[31m\""},
       {LogPriority::info, "menu started by op\\x1b]0;x\\x07 on /dev/pts/\\x0a3, not as a login"},

@@ -28,7 +28,11 @@ JobOutcome runJobSteps(DosHost& host, const MenuEntry& row, JobLog& log, JobFron
     return {Kind::lockTaken, 0, {}};
   }
   if (auto changeable = host.changeableToolFile(toolDirectory)) {
-    log.changeableFileRefused(job, directory, *changeable);
+    if (changeable->openToOthers.empty()) {
+      log.changeableFileRefused(job, directory, changeable->path);
+    } else {
+      log.openFileRefused(job, directory, changeable->path, changeable->openToOthers);
+    }
     return {Kind::changeableFile, 0, std::move(*changeable)};
   }
   log.jobStarted(job, directory);

@@ -45,13 +45,13 @@ public:
 struct JobOutcome {
   enum class Kind {
     lockTaken,        // another job holds the tool directory: nothing ran
-    changeableFile,   // the check refused the job (`file`): nothing ran
+    changeableFile,   // the check refused the job (`refused`): nothing ran
     setupCopyFailed,  // the copy ended with `status`, not 0: no tool ran
     toolEnded,        // the tool ran and ended with `status`
   };
   Kind kind;
   int status = 0;
-  std::string file;
+  ChangeableToolFile refused;
 };
 
 // Runs the job of `row`:

@@ -60,9 +60,15 @@ int runJobWithoutMenu(DosHost& host, const JobRequest& request, JobLog& log, con
       case JobOutcome::Kind::lockTaken:
         say(said(lockTakenLine));
         return lockTakenStatus;
-      case JobOutcome::Kind::changeableFile:
-        say(said("The job was not started: this account can change " + escapeControls(outcome.file) + "."));
+      case JobOutcome::Kind::changeableFile: {
+        const ChangeableToolFile& refused = outcome.refused;
+        const std::string file = escapeControls(refused.path);
+        say(said(refused.openToOthers.empty()
+                     ? "The job was not started: this account can change " + file + "."
+                     : "The job was not started: another account could change " + file + " (" +
+                           escapeControls(refused.openToOthers) + ")."));
         return jobRefusedStatus;
+      }
       case JobOutcome::Kind::setupCopyFailed: {
         const bool stopped =
             std::ranges::find(copyStoppedStatuses, outcome.status) != std::end(copyStoppedStatuses);

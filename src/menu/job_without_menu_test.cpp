@@ -45,7 +45,7 @@ public:
     if (endDuringWait) throw ProgramEnd{128 + 15};
     return lock(takenAfterWait);
   }
-  std::optional<std::string> changeableToolFile(std::string_view) override { return changeable; }
+  std::optional<ChangeableToolFile> changeableToolFile(std::string_view) override { return changeable; }
   int runCommand(Console&, std::string_view command) override {
     events.push_back("run " + std::string(command));
     const auto status = statuses.find(std::string(command));
@@ -58,7 +58,7 @@ public:
   bool lockTaken = false;
   bool takenAfterWait = false;
   bool endDuringWait = false;
-  std::optional<std::string> changeable;
+  std::optional<ChangeableToolFile> changeable;
   std::map<std::string, int> statuses;  // by command; 0 when not named
   std::string endAfter;                 // the command after which a SIGTERM ends the run
   std::vector<std::string> events;
@@ -127,11 +127,23 @@ TEST(JobWithoutMenu, EachEndHasItsStatusItsLineAndItsLogMessages) {
        {"svmenu: Another job is running in C:\\SAVANTOR; this one was not started."}, {"cd C:\\SAVANTOR", "lock"},
        {{LogPriority::warning, "job 2 (DAILY backup): not started, another job is running in " +
                                    std::string(directory)}}},
-      {"the check refuses the job", [](ScriptedHost& h) { h.changeable = std::string(directory) + "/BACKUP\x1b[2J"; },
-       1, {"svmenu: The job was not started: this account can change " + std::string(directory) + "/BACKUP\\x1b[2J."},
+      {"the check refuses the job",
+       [](ScriptedHost& h) { h.changeable = ChangeableToolFile{std::string(directory) + "/BACKUP\x1b[2J", {}}; }, 1,
+       {"svmenu: The job was not started: this account can change " + std::string(directory) + "/BACKUP\\x1b[2J."},
        {"cd C:\\SAVANTOR", "lock", "unlock"},
        {{LogPriority::warning, "job 2 (DAILY backup): not started, this account can change the tool's files in " +
                                    std::string(directory) + " (" + std::string(directory) + "/BACKUP\\x1b[2J)"}}},
+      {"root's check refuses the job",
+       [](ScriptedHost& h) {
+         h.changeable = ChangeableToolFile{std::string(directory) + "/BACKUP", "owned by another account"};
+       },
+       1,
+       {"svmenu: The job was not started: another account could change " + std::string(directory) +
+        "/BACKUP (owned by another account)."},
+       {"cd C:\\SAVANTOR", "lock", "unlock"},
+       {{LogPriority::warning, "job 2 (DAILY backup): not started, another account could change the tool's files in " +
+                                   std::string(directory) + " (" + std::string(directory) +
+                                   "/BACKUP: owned by another account)"}}},
       {"no tool directory", [](ScriptedHost& h) { h.missingDirectory = true; }, 1,
        {"svmenu: Path not found in module SVMENU   at address 0C04:0001"}, {"cd C:\\SAVANTOR"},
        {{LogPriority::error, "fatal error: Path not found in module SVMENU   at address 0C04:0001"}}},

@@ -41,7 +41,7 @@ DirectoryLock PosixDosHost::waitForCurrentDirectoryLock(std::optional<std::chron
   }
 }
 
-std::optional<std::string> PosixDosHost::changeableToolFile(std::string_view dosPath) {
+std::optional<ChangeableToolFile> PosixDosHost::changeableToolFile(std::string_view dosPath) {
   if (!guard_) return std::nullopt;
   return guard_(settings_, dosPath);
 }

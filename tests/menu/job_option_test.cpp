@@ -4,7 +4,8 @@
 // at /dev/log a datagram socket of the test's own, in a private mount
 // namespace (support/private_dev.h). Each case: the status, what the tool
 // printed on standard output, the line on standard error, STARTUP.SV
-// afterwards and the job log's messages.
+// afterwards and the job log's messages. The tests run as root, so root's
+// check of the tool's files is the one that applies.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -64,13 +65,14 @@ struct Case {
   std::vector<std::string> arguments;  // after the program's name
   int status;
   std::string output;   // the interpreter's and the tool's
-  std::string errors;   // standard error
+  std::string errors;   // standard error, the directory as DIR
   std::string startup;  // STARTUP.SV afterwards
   std::vector<std::string> log;  // "info: ..." or "warning: ...", the directory as DIR
   Lock lock = Lock::free;
   bool failingTool = false;
   bool noSetupFile = false;  // INCR.SV missing
   std::string argv0 = "svmenu";
+  bool groupWritableTool = false;  // BACKUP 0775, which root must not run
 };
 
 const std::string copied = "        1 file(s) copied\n";
@@ -127,6 +129,23 @@ std::vector<Case> cases() {
       {"--job at a login", {"--job", "1"}, 2, "", std::string(loginRunsNoCommandsLine), "MODE=BEFORE\n", {},
        Lock::free, false, false, "-svmenu"},
   };
+  // Run by root, a job is refused when another account could change what it
+  // would run.
+  if (::geteuid() == 0) {
+    all.push_back({"a refused check (root, BACKUP writable by group)",
+                   {"--job", "full"},
+                   1,
+                   "",
+                   "svmenu: The job was not started: another account could change DIR/BACKUP (writable by group).\n",
+                   "MODE=BEFORE\n",
+                   {"warning: job 1 (FULL backup): not started, another account could change the tool's files in DIR "
+                    "(DIR/BACKUP: writable by group)"},
+                   Lock::free,
+                   false,
+                   false,
+                   "svmenu",
+                   true});
+  }
   return all;
 }
 
@@ -156,6 +175,7 @@ int runCases(const std::vector<Case>& all, const std::vector<JobDrive>& drives, 
     const std::string key = " " + std::to_string(i);
     if (c.failingTool) testing::writeFile(drive.tools() / "FAIL4", "");
     if (c.noSetupFile) fs::remove(drive.tools() / "INCR.SV");
+    if (c.groupWritableTool) fs::permissions(drive.tools() / "BACKUP", fs::perms::group_write, fs::perm_options::add);
     int held = -1;
     if (c.lock != Lock::free) {
       held = ::open(drive.tools().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -220,19 +240,21 @@ TEST(JobOption, EachCaseWithoutATerminalHasItsStatusOutputSetupAndLog) {
     SCOPED_TRACE(c.name);
     const std::string key = " " + std::to_string(i);
     EXPECT_EQ(valuesOf(run.report, "status" + key), std::vector<std::string>{std::to_string(c.status)});
+    const std::string dir = fs::canonical(drives[i].tools()).string();
+    const auto withDir = [&](std::string text) {
+      for (auto at = text.find(dir); at != std::string::npos; at = text.find(dir)) text.replace(at, dir.size(), "DIR");
+      return text;
+    };
     const std::string out = valuesOf(run.report, "out" + key).at(0);
     const std::string err = valuesOf(run.report, "err" + key).at(0);
     EXPECT_EQ(out, c.output);
-    EXPECT_EQ(err, c.errors);
+    EXPECT_EQ(withDir(err), c.errors);
     // Nothing drawn, no bell: not a byte of a screen on either stream.
     EXPECT_EQ((out + err).find_first_of("\x1b\a"), std::string::npos);
     EXPECT_EQ(valuesOf(run.report, "startup" + key), std::vector<std::string>{c.startup});
-    const std::string dir = fs::canonical(drives[i].tools()).string();
     std::vector<std::string> log;
-    for (std::string message : valuesOf(run.report, "log" + key)) {
-      if (const auto at = message.find(dir); at != std::string::npos) message.replace(at, dir.size(), "DIR");
-      log.push_back(std::regex_replace(message, duration, " after T"));
-    }
+    for (const std::string& message : valuesOf(run.report, "log" + key))
+      log.push_back(std::regex_replace(withDir(message), duration, " after T"));
     EXPECT_EQ(log, c.log);
   }
 }

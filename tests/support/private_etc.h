@@ -28,6 +28,10 @@ public:
   // Adds an account (and a group of the same name and id) to /etc/passwd
   // and /etc/group.
   void addAccount(const std::string& name, uid_t uid, gid_t gid, const std::string& home, const std::string& shell);
+  // Gives an account added so a password: its crypt(3) hash in /etc/shadow.
+  void setPasswordHash(const std::string& name, const std::string& hash);
+  // Adds a line to /etc/NAME, which must be there.
+  void appendLine(const std::string& name, const std::string& line);
 
   // Only make() has a Key: a PrivateEtc stands for a namespace made.
   class Key {
