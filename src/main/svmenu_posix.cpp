@@ -30,14 +30,19 @@
 int main(int argc, char** argv) try {
   // Before the terminal is touched: an option's answer changes nothing on it.
   const svmenu::StartKind start = svmenu::readStartKind(argc, argv, svmenu::ownExecutablePath());
-  if (start.answer) return svmenu::deliverAnswer(*start.answer);
-  if (const auto refusal = svmenu::refuseLoginWithoutTerminal(start.login, ::isatty(STDIN_FILENO) == 1,
-                                                              ::isatty(STDOUT_FILENO) == 1)) {
-    return svmenu::deliverAnswer(*refusal);
-  }
-  // Every job in the system log, and a settings file that stops the menu.
+  // Every job in the system log, a refused login and a settings file that
+  // stops the menu. (The logger is not reached before the first message.)
   svmenu::SyslogSystemLog systemLog;
   svmenu::JobLog log(systemLog, {svmenu::realUserName(), svmenu::terminalName(), start.login});
+  if (start.answer) {
+    if (start.refusedCommand) log.loginRefusedCommand(*start.refusedCommand);
+    return svmenu::deliverAnswer(*start.answer);
+  }
+  if (const auto refusal = svmenu::refuseLoginWithoutTerminal(start.login, ::isatty(STDIN_FILENO) == 1,
+                                                              ::isatty(STDOUT_FILENO) == 1)) {
+    log.loginRefusedNoTerminal();
+    return svmenu::deliverAnswer(*refusal);
+  }
   const svmenu::SettingsRead file = svmenu::readSettingsFile(std::string(svmenu::settingsFilePath));
   if (const auto* fault = std::get_if<svmenu::SettingsFault>(&file)) {
     std::fprintf(stderr, "%s\n", fault->message.c_str());
@@ -53,7 +58,10 @@ int main(int argc, char** argv) try {
   if (start.login) svmenu::takeLibraryPathsFromJob(settled.jobEnvironment);
   // $TERM's entry, read once for the check and for the terminal.
   const svmenu::TerminalDescription description = svmenu::describeTerminal();
-  if (svmenu::refuseTerminalWithoutCursorMoves(description.features)) return 1;
+  if (svmenu::refuseTerminalWithoutCursorMoves(description.features)) {
+    if (start.login) log.loginRefusedTerminalType(svmenu::environmentValue("TERM").value_or(""));
+    return 1;
+  }
   // The process's one signal owner, shared by the terminal and the jobs. At
   // a login no shell is there to resume a stopped menu or job: the stop key
   // does nothing, for the menu and for every job.

@@ -34,6 +34,13 @@ public:
   // `report` is the one line the menu wrote on standard error.
   void settingsRefused(std::string_view report);
 
+  // A login refused before the menu was shown (warnings): asked to run a
+  // command, without a terminal, or on a terminal that cannot move the
+  // cursor (`terminalType` is TERM's value).
+  void loginRefusedCommand(std::string_view command);
+  void loginRefusedNoTerminal();
+  void loginRefusedTerminalType(std::string_view terminalType);
+
   // A job's life. `directory` is the tool directory as the host names it.
   void jobStarted(const LoggedJob& job, std::string_view directory);
   // A status other than 0 is a warning.

@@ -139,6 +139,28 @@ std::string changeableFileRefusedText(const LoggedJob& job, std::string_view dir
          " (" + escapeControls(file) + ")";
 }
 
+namespace {
+
+std::string loginRefused(const SessionFacts& session) {
+  return "login of " + userText(session) + " on " + terminalText(session) + " refused: ";
+}
+
+}  // namespace
+
+std::string loginRefusedCommandText(const SessionFacts& session, std::string_view command) {
+  return loginRefused(session) + "asked to run the command \"" + escapeControls(command) +
+         "\", and it runs no commands";
+}
+
+std::string loginRefusedNoTerminalText(const SessionFacts& session) {
+  return loginRefused(session) + "it needs a terminal on standard input and output";
+}
+
+std::string loginRefusedTerminalTypeText(const SessionFacts& session, std::string_view terminalType) {
+  return loginRefused(session) + "the terminal type \"" + escapeControls(terminalType) +
+         "\" cannot move the cursor";
+}
+
 std::string menuStartedText(const SessionFacts& session) {
   return "menu started by " + userText(session) + " on " + terminalText(session) +
          (session.login ? ", as the account's login" : ", not as a login");

@@ -35,6 +35,12 @@ std::string setupCopyFailedText(const LoggedJob& job, int status);
 std::string endAskedBeforeToolText(const LoggedJob& job);
 std::string lockTakenText(const LoggedJob& job, std::string_view directory);
 std::string changeableFileRefusedText(const LoggedJob& job, std::string_view directory, std::string_view file);
+// A login refused before the menu was shown: asked to run a command (the
+// words after -c), started without a terminal, or on a terminal whose type
+// cannot move the cursor.
+std::string loginRefusedCommandText(const SessionFacts& session, std::string_view command);
+std::string loginRefusedNoTerminalText(const SessionFacts& session);
+std::string loginRefusedTerminalTypeText(const SessionFacts& session, std::string_view terminalType);
 std::string menuStartedText(const SessionFacts& session);
 std::string menuEndedText(int status);
 std::string fatalErrorText(std::string_view report);

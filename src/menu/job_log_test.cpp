@@ -64,6 +64,12 @@ TEST(JobLog, EachEventHasItsPriorityAndItsText) {
       {[&](JobLog& log) { log.changeableFileRefused(full, dir, dir + "/BACKUP"); }, LogPriority::warning,
        "job 1 (FULL backup): not started, this account can change the tool's files in /srv/dos/c/SAVANTOR "
        "(/srv/dos/c/SAVANTOR/BACKUP)"},
+      {[&](JobLog& log) { log.loginRefusedCommand("ls -la"); }, LogPriority::warning,
+       "login of operator on /dev/pts/3 refused: asked to run the command \"ls -la\", and it runs no commands"},
+      {[&](JobLog& log) { log.loginRefusedNoTerminal(); }, LogPriority::warning,
+       "login of operator on /dev/pts/3 refused: it needs a terminal on standard input and output"},
+      {[&](JobLog& log) { log.loginRefusedTerminalType("dumb"); }, LogPriority::warning,
+       "login of operator on /dev/pts/3 refused: the terminal type \"dumb\" cannot move the cursor"},
       {[&](JobLog& log) { log.menuStarted(); }, LogPriority::info,
        "menu started by operator on /dev/pts/3, not as a login"},
       {[&](JobLog& log) { log.menuEnded(0); }, LogPriority::info, "menu ended with status 0"},
@@ -152,6 +158,8 @@ TEST(JobLog, ControlCharactersInNamesAndPathsAreEscaped) {
   log.changeableFileRefused(job, "/srv/\nSAV", "/srv/\nSAV/\x1b" "BACKUP");
   log.settingsRefused("svmenu: /etc/svmenu.conf: line 2: malformed line \"\x1b[31m\"");
   log.menuStarted();
+  log.loginRefusedCommand("printf '\x1b]0;x\x07'\nforged");
+  log.loginRefusedTerminalType("x\x1b[2J");
   const std::vector<LoggedMessage> expected{
       {LogPriority::info, "job 1 (FULL backup) started by op\\x1b]0;x\\x07 on /dev/pts/\\x0a3 in /srv/\\x0aSAV"},
       {LogPriority::warning, "job 1 (FULL backup): not started, another menu is running a job in /srv/\\x0aSAV"},
@@ -161,6 +169,12 @@ TEST(JobLog, ControlCharactersInNamesAndPathsAreEscaped) {
       {LogPriority::error,
        "not started, the settings file cannot be used: /etc/svmenu.conf: line 2: malformed line \"\\x1b[31m\""},
       {LogPriority::info, "menu started by op\\x1b]0;x\\x07 on /dev/pts/\\x0a3, not as a login"},
+      {LogPriority::warning,
+       "login of op\\x1b]0;x\\x07 on /dev/pts/\\x0a3 refused: asked to run the command "
+       "\"printf '\\x1b]0;x\\x07'\\x0a" "forged\", and it runs no commands"},
+      {LogPriority::warning,
+       "login of op\\x1b]0;x\\x07 on /dev/pts/\\x0a3 refused: the terminal type \"x\\x1b[2J\" cannot move "
+       "the cursor"},
   };
   EXPECT_EQ(recorded.messages, expected);
 }

@@ -18,6 +18,7 @@
 #include "support/host_fixture.h"
 #include "support/private_dev.h"
 #include "support/pty_session.h"
+#include "svcmd/child_process.h"
 
 namespace svmenu {
 namespace {
@@ -206,6 +207,79 @@ TEST(JobLogInTerminal, WithoutALoggerNothingChangesOnTheScreenOrInTheStatus) {
   EXPECT_EQ(with.report.at("status"), without.report.at("status"));
   EXPECT_EQ(with.report.at("failed tool"), without.report.at("failed tool"));
   EXPECT_EQ(with.report.at("failed copy"), without.report.at("failed copy"));
+}
+
+// A datagram socket at /dev/log of the private /dev; -1 when it cannot be
+// bound (reported as a fault).
+int bindLogger(const Reporter& report) {
+  const int socketFd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strcpy(address.sun_path, "/dev/log");
+  if (socketFd < 0 || ::bind(socketFd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    report("fault", "cannot bind /dev/log");
+    return -1;
+  }
+  return socketFd;
+}
+
+void reportDatagrams(int socketFd, const Reporter& report) {
+  char datagram[2048];
+  for (;;) {
+    const ssize_t n = ::recv(socketFd, datagram, sizeof datagram, MSG_DONTWAIT);
+    if (n < 0) break;
+    report("datagram", std::string(datagram, static_cast<std::size_t>(n)));
+  }
+}
+
+// A login refused before the menu is shown leaves a warning that names the
+// account and the terminal: a -c with another command (its control
+// characters escaped), a login without a terminal, and a terminal type that
+// cannot move the cursor.
+TEST(JobLogInTerminal, RefusedLoginsAreLoggedWithTheAccountAndTheTerminal) {
+  TempDirectory temp;
+  fs::create_directories(temp.path() / "scratch");
+  const testing::PrivateDevRun run = testing::runWithPrivateDev(temp.path() / "scratch", [&](const Reporter& report) {
+    const int socketFd = bindLogger(report);
+    if (socketFd < 0) return 1;
+    for (const std::vector<std::string>& words :
+         {std::vector<std::string>{SVMENU_BINARY, "-c", "ls -la \x1b[2J"}, {SVMENU_BINARY, "-c", "svmenu"}}) {
+      testing::ChildRun child;
+      child.arguments = words;
+      child.directory = temp.path();
+      report("status", std::to_string(testing::runChild(child).exitStatus()));
+    }
+    PtyOptions options;
+    options.program = SVMENU_BINARY;
+    options.environment = {{"TERM", "dumb"}};
+    auto session = PtySession::start({"-svmenu"}, std::move(options));
+    const auto status = session->waitForExit(patience);
+    report("status", status ? std::to_string(*status) : "none");
+    reportDatagrams(socketFd, report);
+    ::close(socketFd);
+    return 0;
+  });
+  if (!run.skipped.empty()) GTEST_SKIP() << "no private /dev/log: " << run.skipped;
+  ASSERT_EQ(run.status, 0) << faults(run.report);
+  EXPECT_EQ(run.report.at("status"), (std::vector<std::string>{"2", "2", "1"}));
+  const int warning = LOG_USER | LOG_WARNING;
+  const std::vector<std::string> expected{
+      R"(login of root on no terminal refused: asked to run the command "ls -la \\x1b\[2J", and it runs no commands)",
+      "login of root on no terminal refused: it needs a terminal on standard input and output",
+      R"(login of root on /dev/pts/[0-9]+ refused: the terminal type "dumb" cannot move the cursor)",
+  };
+  const std::vector<std::string> datagrams =
+      run.report.contains("datagram") ? run.report.at("datagram") : std::vector<std::string>{};
+  ASSERT_EQ(datagrams.size(), expected.size()) << lines(datagrams);
+  const std::regex form(R"(<([0-9]+)>[A-Z][a-z]{2} [ 0-9][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2} svmenu\[[0-9]+\]: (.*))");
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(datagrams[i]);
+    std::smatch parts;
+    ASSERT_TRUE(std::regex_match(datagrams[i], parts, form));
+    EXPECT_EQ(std::stoi(parts[1]), warning);
+    const std::string text = parts[2];
+    EXPECT_TRUE(std::regex_match(text, std::regex(expected[i]))) << expected[i];
+  }
 }
 
 #endif  // SVCMD_BINARY

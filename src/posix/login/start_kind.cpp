@@ -20,6 +20,12 @@ StartKind readStartKind(int argc, char* const argv[], std::string_view ownPath) 
     if (argc != 3 || !namesThisProgram(argv[2], ownPath)) {
       kind.login = true;
       kind.answer = refusal(loginRunsNoCommandsLine);
+      std::string command;
+      for (int i = 2; i < argc && argv[i] != nullptr; ++i) {
+        if (i > 2) command += ' ';
+        command += argv[i];
+      }
+      kind.refusedCommand = std::move(command);
       return kind;
     }
     kind.login = true;

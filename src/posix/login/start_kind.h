@@ -26,6 +26,9 @@ struct StartKind {
   // Instead of the menu: the refusal of a command (status 2), or the answer
   // to an option (command_options.h).
   std::optional<OptionsAnswer> answer;
+  // With a refusal of a command: the words after -c, joined by blanks (empty
+  // when none came), for the job log.
+  std::optional<std::string> refusedCommand;
 };
 
 // Reads argv: the -c rule first (as its first argument, -c takes exactly
