@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#include "dos/dos_names.h"
 #include "posix/file_descriptor.h"
 
 namespace svmenu {
@@ -29,7 +31,61 @@ SettingsFault lineFault(std::string_view fileName, std::size_t number, std::stri
   return fault(fileName, "line " + std::to_string(number) + ": " + std::string(what));
 }
 
+// Why drive C's value cannot work, if it cannot.
+std::optional<std::string> driveCFault(const std::string& value) {
+  if (!value.starts_with('/')) return "a relative path";
+  struct stat info {};
+  if (::stat(value.c_str(), &info) != 0) {
+    if (errno == ENOENT) return "no such directory";
+    if (errno == ENOTDIR) return "not a directory";
+    return std::string(std::strerror(errno));
+  }
+  if (!S_ISDIR(info.st_mode)) return "not a directory";
+  return std::nullopt;
+}
+
+// Whether a DOS path is taken from the root of its drive ("C:\X", "\X").
+bool isAbsoluteDosPath(std::string_view path) {
+  if (path.size() >= 2 && path[1] == ':') path.remove_prefix(2);
+  return !path.empty() && (path.front() == '\\' || path.front() == '/');
+}
+
+// Why the interpreter's value cannot work, if it cannot.
+std::optional<std::string> comspecFault(const std::string& value) {
+  if (isDosPath(value)) {
+    if (!isAbsoluteDosPath(value)) return "a relative path";
+    return std::nullopt;
+  }
+  if (!value.starts_with('/')) return "a relative path";
+  struct stat info {};
+  if (::stat(value.c_str(), &info) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return "no such file";
+    return std::string(std::strerror(errno));
+  }
+  if (!S_ISREG(info.st_mode) || ::faccessat(AT_FDCWD, value.c_str(), X_OK, AT_EACCESS) != 0)
+    return "not an executable file";
+  return std::nullopt;
+}
+
 }  // namespace
+
+std::vector<UnusableValue> unusableValues(const FileSettings& settings) {
+  std::vector<UnusableValue> unusable;
+  if (settings.driveC) {
+    if (auto why = driveCFault(settings.driveC->value)) unusable.push_back({driveCName, *settings.driveC, *why});
+  }
+  if (settings.comspec) {
+    if (auto why = comspecFault(settings.comspec->value)) unusable.push_back({comspecName, *settings.comspec, *why});
+  }
+  std::stable_sort(unusable.begin(), unusable.end(),
+                   [](const UnusableValue& a, const UnusableValue& b) { return a.setting.line < b.setting.line; });
+  return unusable;
+}
+
+std::string unusableValueText(const UnusableValue& unusable) {
+  return "line " + std::to_string(unusable.setting.line) + ": " + std::string(unusable.name) + "=" +
+         unusable.setting.value + ": " + unusable.why;
+}
 
 SettingsRead parseSettings(std::string_view text, std::string_view fileName) {
   FileSettings settings;
@@ -84,7 +140,12 @@ SettingsRead readSettingsFile(const std::string& path) {
     if (got == 0) break;
     text.append(buffer, static_cast<std::size_t>(got));
   }
-  return parseSettings(text, path);
+  SettingsRead read = parseSettings(text, path);
+  if (const auto* settings = std::get_if<FileSettings>(&read)) {
+    const std::vector<UnusableValue> unusable = unusableValues(*settings);
+    if (!unusable.empty()) return fault(path, unusableValueText(unusable.front()));
+  }
+  return read;
 }
 
 }  // namespace svmenu

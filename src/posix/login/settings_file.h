@@ -12,10 +12,18 @@
 // The file must be a regular file of root's that group and others may not
 // write: at a login it decides which programs the account runs. A missing
 // file means the defaults.
+//
+// A value that cannot work is refused when the file is read, as a fault of
+// its line, rather than found out in front of the operator: SVMENU_DRIVE_C
+// must be an absolute path that names a directory, and COMSPEC an absolute
+// path that names an executable file. (A COMSPEC that is a DOS path, such as
+// C:\BIN\CMD, must be absolute too; the file it names is looked for on the
+// drive C that the menu then uses, when a job starts.)
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "posix/menu_settings.h"
 
@@ -44,9 +52,28 @@ using SettingsRead = std::variant<FileSettings, SettingsFault>;
 // The settings in `text`; `fileName` names the file in a fault's message.
 SettingsRead parseSettings(std::string_view text, std::string_view fileName);
 
+// A value of the file that cannot work, and why: "a relative path", "no
+// such directory", "not a directory", "no such file", "not an executable
+// file", or the system's reason where the path cannot be looked at.
+struct UnusableValue {
+  std::string_view name;  // SVMENU_DRIVE_C or COMSPEC
+  Setting setting;        // its value and its line
+  std::string why;
+  bool operator==(const UnusableValue&) const = default;
+};
+
+// The values of `settings` that cannot work, in the order of their lines,
+// looked at with this process's rights (at a login, the account's).
+std::vector<UnusableValue> unusableValues(const FileSettings& settings);
+
+// "line 3: SVMENU_DRIVE_C=srv/dos/c: a relative path", as a fault's message
+// names it after the file.
+std::string unusableValueText(const UnusableValue& unusable);
+
 // Reads the file at `path` (settingsFilePath but in tests): missing, the
 // defaults; not root's, writable by group or others, not a regular file,
-// unreadable or malformed, a fault.
+// unreadable, malformed, or with a value that cannot work, a fault (the
+// first of them).
 SettingsRead readSettingsFile(const std::string& path);
 
 }  // namespace svmenu
