@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "base/fatal_error.h"
@@ -72,12 +73,19 @@ int main(int argc, char** argv) try {
   svmenu::PosixDosHost host(signals, settled.settings, settled.jobEnvironment,
                             start.login ? svmenu::loginToolFileGuard(std::string(svmenu::setupTargetName))
                                         : svmenu::ToolFileGuard{});
-  return svmenu::runProgram(console, svmenu::jobLauncher(host, log), log);
+  // The host's side of a fatal error, under the report the screen keeps:
+  // which host path was looked for, and which setting named it.
+  const auto toStandardError = [](std::string_view line) {
+    std::fprintf(stderr, "svmenu: %.*s\n", static_cast<int>(line.size()), line.data());
+  };
+  return svmenu::runProgram(console, svmenu::jobLauncher(host, log), log, toStandardError);
 } catch (const svmenu::FatalError& error) {
   // One the console could not report: before the terminal was set up (its
   // signals could not be), or after it was given back (they could not be
   // put back). The report's line goes to standard error, and the status is
   // no success.
   std::fprintf(stderr, "%s\n", svmenu::reportLine(error).c_str());
+  if (!error.hostDetail().empty())
+    std::fprintf(stderr, "svmenu: %s\n", svmenu::escapeControls(error.hostDetail()).c_str());
   return 1;
 }

@@ -9,7 +9,9 @@ void JobLog::menuEnded(int status) {
              menuEndedText(status));
 }
 
-void JobLog::fatalError(std::string_view report) { log_.write(LogPriority::error, fatalErrorText(report)); }
+void JobLog::fatalError(std::string_view report, std::string_view hostDetail) {
+  log_.write(LogPriority::error, fatalErrorText(report, hostDetail));
+}
 
 void JobLog::settingsRefused(std::string_view report) {
   log_.write(LogPriority::error, settingsRefusedText(report));

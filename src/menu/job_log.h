@@ -30,7 +30,8 @@ public:
   void menuStarted();
   // A status other than 0 is a warning.
   void menuEnded(int status);
-  void fatalError(std::string_view report);
+  // `report` is the report's line; `hostDetail` what the host told besides.
+  void fatalError(std::string_view report, std::string_view hostDetail = {});
   // `report` is the one line the menu wrote on standard error.
   void settingsRefused(std::string_view report);
 

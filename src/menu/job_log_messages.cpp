@@ -168,7 +168,11 @@ std::string menuStartedText(const SessionFacts& session) {
 
 std::string menuEndedText(int status) { return "menu ended with status " + std::to_string(status); }
 
-std::string fatalErrorText(std::string_view report) { return "fatal error: " + escapeControls(report); }
+std::string fatalErrorText(std::string_view report, std::string_view hostDetail) {
+  std::string text = "fatal error: " + escapeControls(report);
+  if (!hostDetail.empty()) text += "; " + escapeControls(hostDetail);
+  return text;
+}
 
 std::string settingsRefusedText(std::string_view report) {
   constexpr std::string_view programName = "svmenu: ";

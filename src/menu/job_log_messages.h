@@ -43,7 +43,9 @@ std::string loginRefusedNoTerminalText(const SessionFacts& session);
 std::string loginRefusedTerminalTypeText(const SessionFacts& session, std::string_view terminalType);
 std::string menuStartedText(const SessionFacts& session);
 std::string menuEndedText(int status);
-std::string fatalErrorText(std::string_view report);
+// The report's line, and after it what the host told besides (FatalError's
+// hostDetail), when it told anything.
+std::string fatalErrorText(std::string_view report, std::string_view hostDetail = {});
 // The line the menu wrote on standard error about a settings file it would
 // not use ("svmenu: FILE: line N: FAULT"), the program's name left out.
 std::string settingsRefusedText(std::string_view report);

@@ -76,6 +76,14 @@ TEST(JobLog, EachEventHasItsPriorityAndItsText) {
       {[&](JobLog& log) { log.menuEnded(143); }, LogPriority::warning, "menu ended with status 143"},
       {[&](JobLog& log) { log.fatalError("Path not found in module SVMENU   at address 0C04:0001"); },
        LogPriority::error, "fatal error: Path not found in module SVMENU   at address 0C04:0001"},
+      {[&](JobLog& log) {
+         log.fatalError("Path not found in module SVMENU   at address 0C04:0001",
+                        "C:\\SAVANTOR is /srv/dos/c/SAVANTOR (drive C: from SVMENU_DRIVE_C in /etc/svmenu.conf line 3): "
+                        "No such file or directory");
+       },
+       LogPriority::error,
+       "fatal error: Path not found in module SVMENU   at address 0C04:0001; C:\\SAVANTOR is /srv/dos/c/SAVANTOR "
+       "(drive C: from SVMENU_DRIVE_C in /etc/svmenu.conf line 3): No such file or directory"},
       {[&](JobLog& log) { log.settingsRefused("svmenu: /etc/svmenu.conf: line 3: unknown name 'FOO'"); },
        LogPriority::error,
        "not started, the settings file cannot be used: /etc/svmenu.conf: line 3: unknown name 'FOO'"},

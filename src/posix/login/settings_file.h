@@ -29,7 +29,7 @@
 
 namespace svmenu {
 
-inline constexpr std::string_view settingsFilePath = "/etc/svmenu.conf";
+// settingsFilePath, "/etc/svmenu.conf", is in posix/menu_settings.h.
 
 // Each with the line it was read from (origin file).
 struct FileSettings {

@@ -499,7 +499,16 @@ TEST_P(EndingInTerminal, GivesTheTerminalBackAsItWas) {
   ASSERT_TRUE(run->mode().has_value());
   EXPECT_TRUE(sameMode(*run->mode(), run->modeBefore())) << describeMode(*run->mode());
   EXPECT_TRUE(run->cursorVisible());
-  const std::string output = run->output();
+  std::string output = run->output();
+  if (GetParam().withoutToolDirectory) {
+    // After the terminal's last bytes, standard error's one line of the
+    // host's side: the host path that was looked for, and where drive C came
+    // from. Plain text, which changes no mode.
+    const std::string hostLine = "svmenu: C:\\SAVANTOR is " + (drive_.path() / "SAVANTOR").string() +
+                                 " (drive C: from SVMENU_DRIVE_C in the environment): No such file or directory\r\n";
+    EXPECT_TRUE(output.ends_with(hostLine)) << spelt(output.substr(output.size() - 200));
+    if (output.ends_with(hostLine)) output.resize(output.size() - hostLine.size());
+  }
   EXPECT_TRUE(output.ends_with(endingBytes)) << spelt(output.substr(output.size() - 40));
   EXPECT_EQ(commands(), jobs({}));
 }
