@@ -19,6 +19,8 @@
 // path that names an executable file. (A COMSPEC that is a DOS path, such as
 // C:\BIN\CMD, must be absolute too; the file it names is looked for on the
 // drive C that the menu then uses, when a job starts.)
+#include <sys/types.h>
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -69,6 +71,23 @@ std::vector<UnusableValue> unusableValues(const FileSettings& settings);
 // "line 3: SVMENU_DRIVE_C=srv/dos/c: a relative path", as a fault's message
 // names it after the file.
 std::string unusableValueText(const UnusableValue& unusable);
+
+// Everything that is wrong with the file at `path`, for a check that lists
+// it all (readSettingsFile stops at the first): its own faults ("not a
+// regular file", "not owned by root", "writable by group or others",
+// "cannot be read: REASON"), its first malformed line ("line 2: unknown name
+// 'X'"), and the values that cannot work. A file that is no regular file is
+// not read, nor one that cannot be; a malformed line leaves no settings.
+struct SettingsInspection {
+  bool missing = false;  // no such file: the defaults
+  uid_t owner = 0;
+  mode_t mode = 0;  // the permission bits
+  std::vector<std::string> fileFaults;
+  std::optional<std::string> lineFault;
+  FileSettings settings;
+  std::vector<UnusableValue> unusable;
+};
+SettingsInspection inspectSettingsFile(const std::string& path);
 
 // Reads the file at `path` (settingsFilePath but in tests): missing, the
 // defaults; not root's, writable by group or others, not a regular file,

@@ -51,8 +51,8 @@ bool accountCanChange(const std::string& path, uid_t uid) {
   return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
-std::optional<std::string> changeableToolFile(const std::string& driveCRoot, const std::string& toolDirectory,
-                                              const std::string& interpreter, uid_t uid, std::string_view setupFile) {
+std::vector<std::string> toolFilesJobsRun(const std::string& driveCRoot, const std::string& toolDirectory,
+                                          const std::string& interpreter, std::string_view setupFile) {
   std::vector<std::string> paths;
   const fs::path root = plain(driveCRoot);
   const fs::path tool = plain(toolDirectory);
@@ -70,8 +70,21 @@ std::optional<std::string> changeableToolFile(const std::string& driveCRoot, con
   const fs::path program = plain(fs::absolute(interpreter).string());
   paths.push_back(program.string());
   paths.push_back(program.parent_path().string());
+  return paths;
+}
 
-  for (const std::string& path : paths) {
+std::vector<std::string> changeableToolFiles(const std::string& driveCRoot, const std::string& toolDirectory,
+                                             const std::string& interpreter, uid_t uid, std::string_view setupFile) {
+  std::vector<std::string> changeable;
+  for (std::string& path : toolFilesJobsRun(driveCRoot, toolDirectory, interpreter, setupFile)) {
+    if (accountCanChange(path, uid)) changeable.push_back(std::move(path));
+  }
+  return changeable;
+}
+
+std::optional<std::string> changeableToolFile(const std::string& driveCRoot, const std::string& toolDirectory,
+                                              const std::string& interpreter, uid_t uid, std::string_view setupFile) {
+  for (const std::string& path : toolFilesJobsRun(driveCRoot, toolDirectory, interpreter, setupFile)) {
     if (accountCanChange(path, uid)) return path;
   }
   return std::nullopt;

@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "posix/posix_dos_host.h"
 
@@ -26,6 +27,17 @@ namespace svmenu {
 
 // Whether the account of effective uid `uid` can change the file at `path`.
 bool accountCanChange(const std::string& path, uid_t uid);
+
+// The paths above, in that order: what a job runs or reads its setup from.
+// The tool directory's path lies in drive C's (as drive_mapping.h maps it);
+// `setupFile` is matched in it as a DOS name.
+std::vector<std::string> toolFilesJobsRun(const std::string& driveCRoot, const std::string& toolDirectory,
+                                          const std::string& interpreter, std::string_view setupFile);
+
+// Every one of them that the account of effective uid `uid` can change, in
+// that order (for a check that names them all).
+std::vector<std::string> changeableToolFiles(const std::string& driveCRoot, const std::string& toolDirectory,
+                                             const std::string& interpreter, uid_t uid, std::string_view setupFile);
 
 // The host path of the first changeable file, in the order above, or
 // nothing when the account can change none of them. The tool directory's
