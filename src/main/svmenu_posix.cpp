@@ -1,9 +1,11 @@
 // svmenu on a POSIX host: the menu on the terminal of standard input and
 // output, its jobs run through the command interpreter as child processes.
-// Its only arguments are -h/--help and -V/--version, and at a login the -c
-// of a login shell (posix/login/start_kind.h).
+// Its only arguments are -h/--help and -V/--version, --check [ACCOUNT] for
+// the check of a set-up, and at a login the -c of a login shell
+// (posix/login/start_kind.h).
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -13,9 +15,11 @@
 #include "console/console.h"
 #include "menu/job_log.h"
 #include "menu/launch_job.h"
+#include "menu/menu_entry_table.h"
 #include "menu/program.h"
 #include "posix/command_options.h"
 #include "posix/environment.h"
+#include "posix/login/check_command.h"
 #include "posix/login/own_environment.h"
 #include "posix/login/settings_file.h"
 #include "posix/login/settings_order.h"
@@ -28,9 +32,28 @@
 #include "posix/tty/posix_terminal.h"
 #include "posix/user_and_terminal.h"
 
+namespace {
+
+// What the check of a set-up looks for, from the menu's entry table.
+svmenu::ToolLayout toolLayout() {
+  svmenu::ToolLayout layout{std::string(svmenu::toolDirectory), {}, std::string(svmenu::setupTargetName), {}};
+  for (const svmenu::MenuEntry& entry : svmenu::menuEntryTable) {
+    if (entry.toolCommand.empty()) continue;
+    layout.setupFiles.emplace_back(svmenu::setupFileOf(entry));
+    if (std::find(layout.toolCommands.begin(), layout.toolCommands.end(), entry.toolCommand) ==
+        layout.toolCommands.end())
+      layout.toolCommands.emplace_back(entry.toolCommand);
+  }
+  return layout;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) try {
   // Before the terminal is touched: an option's answer changes nothing on it.
   const svmenu::StartKind start = svmenu::readStartKind(argc, argv, svmenu::ownExecutablePath());
+  // The check of a set-up needs no terminal, and changes and runs nothing.
+  if (start.check) return svmenu::runCheckCommand(*start.check, toolLayout(), svmenu::ownExecutablePath());
   // Every job in the system log, a refused login and a settings file that
   // stops the menu. (The logger is not reached before the first message.)
   svmenu::SyslogSystemLog systemLog;

@@ -1,13 +1,15 @@
 #pragma once
 // The options of svmenu: -h/--help and -V/--version, answered before the
-// terminal is touched. The menu itself takes no arguments.
+// terminal is touched. The menu itself takes no arguments. (The check of a
+// set-up, --check, is read with the login's rules: posix/login/start_kind.h.)
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace svmenu {
 
-inline constexpr std::string_view usageLine = "usage: svmenu [-h | --help] [-V | --version]\n";
+inline constexpr std::string_view usageLine =
+    "usage: svmenu [-h | --help] [-V | --version] | svmenu --check [ACCOUNT]\n";
 
 // What the program prints and the status it ends with instead of running
 // the menu.

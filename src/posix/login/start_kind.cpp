@@ -31,6 +31,16 @@ StartKind readStartKind(int argc, char* const argv[], std::string_view ownPath) 
     kind.login = true;
     return kind;
   }
+  if (argc > 1 && argv[1] != nullptr && std::string_view(argv[1]) == "--check") {
+    if (argc == 2) {
+      kind.check = CheckRequest{};
+    } else if (argc == 3 && argv[2] != nullptr && argv[2][0] != '-' && argv[2][0] != '\0') {
+      kind.check = CheckRequest{argv[2]};
+    } else {
+      kind.answer = OptionsAnswer{2, {}, "svmenu: --check takes one account at most\n" + std::string(usageLine)};
+    }
+    return kind;
+  }
   kind.answer = answerOptions(argc, argv);
   return kind;
 }

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "posix/command_options.h"
+#include "posix/login/check_command.h"
 
 namespace svmenu {
 
@@ -29,10 +30,14 @@ struct StartKind {
   // With a refusal of a command: the words after -c, joined by blanks (empty
   // when none came), for the job log.
   std::optional<std::string> refusedCommand;
+  // svmenu --check [ACCOUNT] instead of the menu (check_command.h).
+  std::optional<CheckRequest> check;
 };
 
 // Reads argv: the -c rule first (as its first argument, -c takes exactly
-// one word), then the options. `ownPath` is the running program's full path.
+// one word), then --check (as the first argument, with one account at
+// most; more is a usage error, status 2), then the options. `ownPath` is
+// the running program's full path.
 StartKind readStartKind(int argc, char* const argv[], std::string_view ownPath);
 
 // At a login, the refusal when standard input or output is not a terminal.
