@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace svmenu::testing {
 
@@ -28,6 +29,10 @@ public:
   // Adds an account (and a group of the same name and id) to /etc/passwd
   // and /etc/group.
   void addAccount(const std::string& name, uid_t uid, gid_t gid, const std::string& home, const std::string& shell);
+  // Makes another of the host's directories (/usr/bin, /srv, ...) an
+  // overlay of its own in the namespace, as /etc is: what is written there
+  // stays in the namespace. Throws std::runtime_error when it cannot.
+  void overlay(const std::filesystem::path& directory);
 
   // Only make() has a Key: a PrivateEtc stands for a namespace made.
   class Key {
@@ -38,6 +43,7 @@ public:
 
 private:
   std::filesystem::path changes_;
+  std::vector<std::filesystem::path> overlays_;
 };
 
 // An account for the tests' unprivileged runs: an id no system account
