@@ -100,6 +100,33 @@ TEST(SettingsFile, ValuesThatCannotWorkAreFaultsOfTheirLines) {
   }
 }
 
+// The settings file as the package ships it: every setting commented out,
+// and each, uncommented as it stands, a NAME=value line whose value is a
+// plain path with no remark after it.
+TEST(SettingsFile, TheShippedSampleWorksWhenALineIsUncommented) {
+  const auto sample = testing::readFile(std::string(SVMENU_SOURCE_DIR) + "/debian/svmenu.conf");
+  ASSERT_TRUE(sample.has_value());
+  EXPECT_EQ(parseSettings(*sample, "svmenu.conf"), SettingsRead(FileSettings{}));
+  int settings = 0;
+  std::size_t start = 0;
+  for (std::size_t end; (end = sample->find('\n', start)) != std::string::npos; start = end + 1) {
+    const std::string line = sample->substr(start, end - start);
+    for (const std::string_view name : {driveCName, comspecName, pathName}) {
+      if (!line.starts_with("#" + std::string(name) + "=")) continue;
+      ++settings;
+      const SettingsRead read = parseSettings(line.substr(1) + "\n", "svmenu.conf");
+      ASSERT_TRUE(std::holds_alternative<FileSettings>(read)) << line;
+      const FileSettings& file = std::get<FileSettings>(read);
+      const std::optional<Setting>& value =
+          name == driveCName ? file.driveC : name == comspecName ? file.comspec : file.path;
+      ASSERT_TRUE(value.has_value()) << line;
+      EXPECT_TRUE(value->value.starts_with('/')) << line;
+      EXPECT_EQ(value->value.find_first_of(" \t#("), std::string::npos) << line;
+    }
+  }
+  EXPECT_EQ(settings, 3);
+}
+
 // The file itself: missing, the defaults; it must be root's, not writable by
 // group or others, and a regular file.
 TEST(SettingsFile, OwnerModeAndKindOfTheFile) {
