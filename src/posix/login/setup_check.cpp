@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "base/fatal_error.h"
 #include "posix/command_interpreter.h"
@@ -24,6 +25,8 @@
 namespace svmenu {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 CheckLine ok(std::string text) { return {Verdict::ok, std::move(text)}; }
 CheckLine warning(std::string text) { return {Verdict::warning, std::move(text)}; }
@@ -331,6 +334,9 @@ void Check::loginShell() {
   }
   if (isThisProgram) {
     add(ok(who_ + "'s login shell is " + shell));
+  } else if (fs::path(shell).filename() == "svmenu" && ::access(shell.c_str(), X_OK) == 0) {
+    add(warning(who_ + "'s login shell is " + shell + ", another svmenu than the one checking (" + ownPath_ +
+                "): run that one's check, or usermod -s " + ownPath_ + " " + who_));
   } else {
     add(fault(who_ + "'s login shell is " + (shell.empty() ? std::string("not set") : shell) +
               ", not svmenu, so a login of " + who_ + " is no menu: usermod -s " + ownPath_ + " " + who_));

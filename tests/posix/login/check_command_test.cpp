@@ -277,6 +277,25 @@ TEST(CheckCommand, ALoginShellThatIsNotTheMenuIsAFaultForTheAccount) {
       << own.out;
 }
 
+// A login shell that is another svmenu (another copy, another version) is
+// worth a look but no fault: that svmenu's own check tells more.
+TEST(CheckCommand, AnotherSvmenuAsTheLoginShellIsAWarning) {
+  NEED_PRIVATE_ETC(etc);
+  const Programs programs;
+  Layout layout(programs);
+  const Programs other;
+  etc.addAccount(accountName, account, account, "/", other.svmenu.string());
+  etc.write("svmenu.conf", layout.settings());
+  const CheckRun named = runProgram({layout.svmenu.string(), "--check", accountName}, false);
+  EXPECT_EQ(named.status, 0) << named.out;
+  EXPECT_EQ(named.lines("warning: " + accountName),
+            std::vector<std::string>{"warning: " + accountName + "'s login shell is " + other.svmenu.string() +
+                                     ", another svmenu than the one checking (" + layout.svmenu.string() +
+                                     "): run that one's check, or usermod -s " + layout.svmenu.string() + " " +
+                                     accountName})
+      << named.out;
+}
+
 // Usage: another account's check is root's; a name with no account, or
 // more than one, is a usage error; nothing goes to standard output.
 TEST(CheckCommand, UsageErrorsHaveStatusTwo) {
