@@ -25,7 +25,7 @@ test:
 	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 bench:
-	@$(NEED) "make bench" build tests
+	@$(NEED) "make bench" build tests bench
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DSVMENU_TESTS=OFF
 	cmake --build build-bench -j $(JOBS)
 	@if [ -x build-bench/bench/svmenu_bench ]; then build-bench/bench/svmenu_bench; else echo "no benchmark built"; fi

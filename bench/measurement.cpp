@@ -4,12 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <thread>
 
+#include "instruction_count.h"
+#include "job_start.h"
 #include "process_probe.h"
 #include "support/pty_session.h"
 
@@ -80,7 +83,19 @@ struct Frame {
   Clock::duration time;
   std::size_t bytes;
   std::size_t chunks;
+  std::size_t penChanges;
 };
+
+// The SGR sequences (CSI ... m) among the bytes.
+std::size_t penChangesIn(std::string_view bytes) {
+  std::size_t count = 0;
+  for (std::size_t at = bytes.find("\x1b["); at != std::string_view::npos; at = bytes.find("\x1b[", at + 1)) {
+    std::size_t end = at + 2;
+    while (end < bytes.size() && (std::isdigit(static_cast<unsigned char>(bytes[end])) || bytes[end] == ';')) ++end;
+    if (end < bytes.size() && bytes[end] == 'm') ++count;
+  }
+  return count;
+}
 
 // The first full frame of a program that went quiet: everything it sent
 // up to then, if the prompt shows on row 22 with the cursor after its marker.
@@ -91,7 +106,8 @@ std::optional<Frame> quietFrame(const PtySession& session) {
     complete = terminal.cursor() == promptCursor && testing::rowShows(22, prompt)(terminal);
   });
   if (!complete || chunks.empty()) return std::nullopt;
-  return Frame{chunks.back().at - session.startedAt(), session.outputSize(), chunks.size()};
+  return Frame{chunks.back().at - session.startedAt(), session.outputSize(), chunks.size(),
+               penChangesIn(session.output())};
 }
 
 // The first frame of a program that repaints without pause: replayed byte by
@@ -111,7 +127,8 @@ std::optional<Frame> floodedFrame(const PtySession& session) {
     replay.takeReplies();
     while (chunk < chunks.size() && chunks[chunk].offset + chunks[chunk].size < end) ++chunk;
     if (chunk < chunks.size() && replay.cursor() == promptCursor && promptShown(replay))
-      return Frame{chunks[chunk].at - session.startedAt(), end, chunk + 1};
+      return Frame{chunks[chunk].at - session.startedAt(), end, chunk + 1,
+                   penChangesIn(std::string_view(output).substr(0, end))};
   }
   return std::nullopt;
 }
@@ -156,15 +173,17 @@ std::optional<Clock::duration> loneEscReady(PtySession& session, Figures& figure
   return std::nullopt;
 }
 
-void mainRun(const std::string& program, const EmptyDrive& drive, const Settings& settings, Figures& figures) {
+// Returns whether the program went quiet at its prompt.
+bool mainRun(const std::string& program, const EmptyDrive& drive, const Settings& settings, Figures& figures) {
   bool quiet = false;
   auto session = startAtPrompt(program, drive, settings, figures, quiet);
-  if (!session) return;
+  if (!session) return false;
   const pid_t pid = session->pid();
 
   if (const auto frame = quiet ? quietFrame(*session) : floodedFrame(*session)) {
     figures[Figure::frameTime] = milliseconds(frame->time);
     figures[Figure::frameBytes] = static_cast<double>(frame->bytes);
+    figures[Figure::frameSgr] = static_cast<double>(frame->penChanges);
     figures[Figure::frameReads] = static_cast<double>(frame->chunks);
     if (const auto counts = syscallCounts(pid); counts && quiet)
       figures[Figure::frameWrites] = static_cast<double>(counts->writes);
@@ -178,7 +197,7 @@ void mainRun(const std::string& program, const EmptyDrive& drive, const Settings
     if (x.writes) figures[Figure::replyWrites] = static_cast<double>(*x.writes);
     if (!x.rejected) {
       figures.note("'x' was not rejected");
-      return;
+      return quiet;
     }
   }
 
@@ -213,10 +232,34 @@ void mainRun(const std::string& program, const EmptyDrive& drive, const Settings
   const auto status = session->waitForExit();
   if (status != 0) {
     figures.note(status ? "ended with status " + std::to_string(*status) : "did not end on \"5\"");
-    return;
+    return quiet;
   }
   figures[Figure::endTime] = milliseconds(*session->exitedAt() - sent);
   if (peak) figures[Figure::peakMemory] = static_cast<double>(*peak) / 1024.0;
+  return quiet;
+}
+
+// A whole run under callgrind: the start, the first frame, "5" and the end.
+void instructionRun(const std::string& program, const EmptyDrive& drive, Figures& figures) {
+  if (valgrindPath().empty()) {
+    figures.note("no valgrind: no instruction counts");
+    return;
+  }
+  const InstructionCount count;
+  testing::PtyOptions options;
+  options.environment = {{"SVMENU_DRIVE_C", drive.path()}, {"COMSPEC", "/bin/false"}};
+  auto session = PtySession::start(count.command({program}), options);
+  // callgrind is some fifty times slower than the program alone.
+  if (!session->waitForText(22, prompt, 60s) || !session->waitUntilQuiet(300ms, 60s)) {
+    figures.note("under callgrind the prompt never appeared or the output never stopped");
+    return;
+  }
+  session->send("5");
+  if (session->waitForExit(60s) != 0) {
+    figures.note("under callgrind it did not end with status 0 on \"5\"");
+    return;
+  }
+  if (const auto total = count.total()) figures[Figure::runInstructions] = *total / 1e6;
 }
 
 // F5 and Alt+1 in runs of their own: if they are split into bytes, their
@@ -330,12 +373,23 @@ void jobRun(const std::string& program, const Settings& settings, Figures& figur
 Figures measure(const std::string& program, const Settings& settings) {
   Figures figures;
   const EmptyDrive drive;
-  mainRun(program, drive, settings, figures);
+  const bool quiet = mainRun(program, drive, settings, figures);
   keyRun(program, drive, settings, "\x1b[15~", "F5", Figure::replyF5, figures);
   keyRun(program, drive, settings, "\x1b" "1", "Alt+1", Figure::replyAlt1, figures);
   frameRun(program, drive, settings, "tmux-256color", Figure::frameBytesTmux, figures);
   frameRun(program, drive, settings, "linux", Figure::frameBytesLinux, figures);
   jobRun(program, settings, figures);
+  // A program that repaints or polls without pause has no count of its own:
+  // it grows with every moment it waits.
+  const auto idle = figures[Figure::idleCpu];
+  if (quiet && idle && *idle < 0.1)
+    instructionRun(program, drive, figures);
+  else
+    figures.note("it never rests at its prompt: no instruction count");
+  if (const auto svcmd = svcmdBeside(program)) {
+    measureJobStart(program, *svcmd, settings, figures);
+    measureSetupCopy(*svcmd, settings, figures);
+  }
   return figures;
 }
 

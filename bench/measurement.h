@@ -12,6 +12,7 @@ namespace svmenu::bench {
 enum class Figure {
   frameTime,      // ms from the start to the last byte of the first full frame
   frameBytes,     // bytes of that frame (everything sent up to it), TERM=xterm-256color
+  frameSgr,       // SGR sequences (pen changes) in those bytes
   frameBytesTmux,   // the same with TERM=tmux-256color (no bce, no ech in its entry)
   frameBytesLinux,  // the same with TERM=linux
   frameWrites,    // the program's write() calls up to it
@@ -25,6 +26,12 @@ enum class Figure {
   endTime,        // ms from "5" to the end of the program
   jobReturn,      // ms from a job's end to the menu drawn again, no query answered
   peakMemory,     // MiB, peak resident set (VmHWM just before "5")
+  runInstructions,   // millions of instructions of a whole run: start, first frame, "5", the end
+  jobStart,          // ms from the key "1" to the exec of the job's tool
+  jobStartFloor,     // ms the same takes with sh -c 'cp FULL.SV STARTUP.SV && exec ./BACKUP'
+  jobStartRatio,     // jobStart / jobStartFloor, both medians of the same round
+  svcmdInstructions, // millions of instructions of one svcmd start, the job's setup copy
+  copyRatio,         // speed of svcmd's COPY of 1 MiB against cp and then fsync, in the same round
   count
 };
 inline constexpr std::size_t figureCount = static_cast<std::size_t>(Figure::count);
@@ -43,13 +50,17 @@ struct Settings {
   std::chrono::milliseconds idle{5000};   // the wait at the prompt whose processor time counts
   std::chrono::milliseconds quiet{100};   // no output for this long: the program is done drawing
   std::chrono::milliseconds settle{200};  // time a rejected key is given to answer
+  int samples = 7;                        // job starts and copies timed in each round, against as many floors
 };
 
 // Runs `program` six times: the main run (first frame, 'x', idle, lone Esc,
 // "5"), one run each for F5 and Alt+1, which a terminal that splits
 // sequences into single bytes would take as choices, one first frame each
 // under TERM=tmux-256color and TERM=linux, and one with a job, on a terminal
-// that answers no query.
+// that answers no query. Then, for a program that goes quiet at its prompt,
+// one whole run under callgrind; and where an svcmd stands beside the
+// program, its job starts against their floor, svcmd's instructions and its
+// COPY against cp (job_start.h).
 Figures measure(const std::string& program, const Settings& settings);
 
 }  // namespace svmenu::bench

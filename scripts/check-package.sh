@@ -19,12 +19,15 @@
 #   the libraries it needs, no sanitizer's.
 # - The .tar.gz holds the programs, the pages and the licence, under usr/.
 # - The source package unpacks with dpkg-source, without a build tree in it.
-# - The maintainer scripts register /usr/bin/svmenu with add-shell and take
-#   it out with remove-shell on remove and purge: run directly, and by dpkg
-#   itself when it installs the .deb into a scratch root (dpkg --root), with
-#   recording stand-ins first on PATH. From that root the programs answer
-#   --version with VERSION, the menu runs job 1 then 5 on a copy of the
-#   installed demo drive, and man renders each page without a warning.
+# - The maintainer scripts keep /usr/bin/svmenu out of /etc/shells: none
+#   runs add-shell; on the upgrade from 0.1.0, which added it, the postinst
+#   takes it out with remove-shell, once, and an entry that the
+#   administrator adds afterwards stays through remove and purge. Each case
+#   compares the /etc/shells of a scratch root before and after, with the
+#   scripts run directly and by dpkg itself (dpkg --root, from a fresh
+#   install and from a stand-in for 0.1.0). From that root the programs
+#   answer --version with VERSION, the menu runs job 1 then 5 on a copy of
+#   the installed demo drive, and man renders each page without a warning.
 set -euo pipefail
 
 source_dir=$(cd -- "$1" && pwd -P)
@@ -136,43 +139,83 @@ dpkg-source --no-check -x "$dsc" "$work/source" >/dev/null || fail "dpkg-source 
 strays=$(cd -- "$work/source" && find . -maxdepth 1 \( -name 'build*' -o -name 'obj-*' -o -name .git \) -print)
 [ -z "$strays" ] || fail "the source package holds $strays"
 
-# add-shell and remove-shell that only record their arguments.
+# /etc/shells, before and after the maintainer scripts, in scratch roots:
+# debianutils' add-shell and remove-shell write $DPKG_ROOT/etc/shells, and
+# dpkg --root sets DPKG_ROOT for the scripts. The two are wrapped so that
+# neither can ever touch this system's own /etc/shells.
 mkdir "$work/bin"
 for tool in add-shell remove-shell; do
-  printf '#!/bin/sh\necho "%s $*" >> "%s"\n' "$tool" "$work/shells.log" >"$work/bin/$tool"
+  real=$(command -v "$tool") || fail "$tool is missing (debianutils)"
+  printf '#!/bin/sh\n[ -n "$DPKG_ROOT" ] || { echo "%s without DPKG_ROOT" >&2; exit 1; }\nexec %s "$@"\n' \
+    "$tool" "$real" >"$work/bin/$tool"
   chmod 0755 "$work/bin/$tool"
 done
-shells_ran() {
-  local got
-  got=$(cat "$work/shells.log" 2>/dev/null || true)
-  rm -f "$work/shells.log"
-  [ "$got" = "$2" ] || fail "$1 ran"$'\n'"$got"$'\n'"instead of"$'\n'"$2"
+menu_shell=/usr/bin/svmenu
+# A root's /etc/shells: the system's usual lines, then these.
+shells_in() {
+  mkdir -p "$1/etc"
+  printf '%s\n' '# /etc/shells: valid login shells' /bin/sh /usr/bin/bash "${@:2}" >"$1/etc/shells"
 }
-add="add-shell /usr/bin/svmenu"
-remove="remove-shell /usr/bin/svmenu"
+# Fails unless the root's /etc/shells is the usual lines and these.
+shells_are() {
+  local want got
+  want=$(printf '%s\n' '# /etc/shells: valid login shells' /bin/sh /usr/bin/bash "${@:3}")
+  got=$(cat "$1/etc/shells")
+  [ "$got" = "$want" ] || fail "$2: /etc/shells holds"$'\n'"$got"$'\n'"instead of"$'\n'"$want"
+}
 
-# The maintainer scripts on their own, with each argument dpkg may give.
-maintainer() { PATH="$work/bin:$PATH" "$work/control/$1" "${@:2}" || fail "$1 $2 ended with status $?"; }
-maintainer postinst configure
-maintainer postrm remove
-maintainer postrm purge
-maintainer postrm upgrade 0.1.0
-maintainer postinst abort-upgrade 0.1.0
-shells_ran "the maintainer scripts" "$add"$'\n'"$remove"$'\n'"$remove"
+# Only the postinst names a shell tool, and never add-shell.
+adders=$(grep -l 'add-shell' "$work/control"/* 2>/dev/null || true)
+[ -z "$adders" ] || fail "maintainer scripts that run add-shell: $adders"
+removers=$(grep -l 'remove-shell' "$work/control"/* 2>/dev/null | sed 's|.*/||' || true)
+[ "$removers" = postinst ] || fail "remove-shell is named by '$removers', not the postinst alone"
+
+# The maintainer scripts on their own, with the arguments dpkg gives them:
+# the root's /etc/shells before, the script, then what it must hold.
+maintainer() {
+  local scratch=$1 title=$2
+  shift 2
+  DPKG_ROOT="$scratch" PATH="$work/bin:$PATH" "$work/control/$1" "${@:2}" ||
+    fail "$title: $1 ${*:2} ended with status $?"
+}
+scripts="$work/scripts"
+shells_in "$scripts"
+maintainer "$scripts" "a fresh install" postinst configure
+shells_are "$scripts" "a fresh install"
+shells_in "$scripts" "$menu_shell"
+maintainer "$scripts" "a fresh install where the administrator listed the menu" postinst configure
+shells_are "$scripts" "a fresh install where the administrator listed the menu" "$menu_shell"
+shells_in "$scripts" "$menu_shell" /bin/dash
+maintainer "$scripts" "the upgrade from 0.1.0" postinst configure 0.1.0
+shells_are "$scripts" "the upgrade from 0.1.0" /bin/dash
+shells_in "$scripts"
+maintainer "$scripts" "the upgrade from 0.1.0 with the entry gone already" postinst configure 0.1.0
+shells_are "$scripts" "the upgrade from 0.1.0 with the entry gone already"
+shells_in "$scripts" "$menu_shell"
+maintainer "$scripts" "an upgrade from this version" postinst configure "$version"
+shells_are "$scripts" "an upgrade from this version" "$menu_shell"
+maintainer "$scripts" "an aborted upgrade from 0.1.0" postinst abort-upgrade 0.1.0
+shells_are "$scripts" "an aborted upgrade from 0.1.0" "$menu_shell"
 
 # Installed by dpkg into a scratch root. Its scripts run outside the root
 # (it holds no /bin/sh), with DPKG_ROOT naming it; the libraries the package
 # depends on are this system's, so dpkg is told not to look for them there.
-root="$work/root"
-mkdir -p "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/info" "$root/var/log"
-: >"$root/var/lib/dpkg/status"
+new_root() {
+  mkdir -p "$1/var/lib/dpkg/updates" "$1/var/lib/dpkg/info" "$1/var/log"
+  : >"$1/var/lib/dpkg/status"
+  shells_in "$1"
+}
 in_root() {
-  PATH="$work/bin:$PATH" dpkg --root="$root" --log="$root/var/log/dpkg.log" --force-not-root \
+  local target=$1
+  shift
+  PATH="$work/bin:$PATH" dpkg --root="$target" --log="$target/var/log/dpkg.log" --force-not-root \
     --force-script-chrootless --force-depends "$@" >"$work/dpkg.log" 2>&1 ||
     fail "dpkg $* into a scratch root failed:"$'\n'"$(cat "$work/dpkg.log")"
 }
-in_root --install "$deb"
-shells_ran "dpkg --install" "$add"
+root="$work/root"
+new_root "$root"
+in_root "$root" --install "$deb"
+shells_are "$root" "dpkg --install"
 [ "$(dpkg --root="$root" -s svmenu | sed -n 's/^Status: //p')" = "install ok installed" ] ||
   fail "svmenu is not installed in the scratch root"
 [ -f "$root/etc/svmenu.conf" ] || fail "dpkg did not put /etc/svmenu.conf in place"
@@ -201,13 +244,45 @@ for page in svmenu svcmd; do
   grep -q "svmenu $version" <<<"$text" || fail "$page.1.gz renders without the version $version"
 done
 
-# Removed, then purged: the conffile stays until the purge.
-in_root --remove svmenu
-shells_ran "dpkg --remove" "$remove"
+# Removed, then purged: the conffile stays until the purge, and /etc/shells
+# is left as it was.
+in_root "$root" --remove svmenu
+shells_are "$root" "dpkg --remove"
 [ ! -e "$root/usr/bin/svmenu" ] || fail "dpkg --remove left /usr/bin/svmenu"
 [ -f "$root/etc/svmenu.conf" ] || fail "dpkg --remove took /etc/svmenu.conf, a conffile"
-in_root --purge svmenu
-shells_ran "dpkg --purge" "$remove"
+in_root "$root" --purge svmenu
+shells_are "$root" "dpkg --purge"
 [ ! -e "$root/etc/svmenu.conf" ] || fail "dpkg --purge left /etc/svmenu.conf"
+
+# The upgrade from 0.1.0, which registered the menu: a stand-in for it with
+# its maintainer scripts, installed first. The upgrade takes the entry out;
+# one that the administrator adds afterwards survives remove and purge.
+old="$work/old"
+mkdir -p "$old/DEBIAN"
+cat >"$old/DEBIAN/control" <<CONTROL
+Package: svmenu
+Version: 0.1.0
+Architecture: $arch
+Maintainer: svmenu developers <svmenu@example.org>
+Description: stand-in for svmenu 0.1.0, which registered itself in /etc/shells
+CONTROL
+printf '#!/bin/sh\nset -e\ncase "$1" in configure) add-shell %s ;; esac\n' "$menu_shell" >"$old/DEBIAN/postinst"
+printf '#!/bin/sh\nset -e\ncase "$1" in remove | purge) remove-shell %s ;; esac\n' "$menu_shell" >"$old/DEBIAN/postrm"
+chmod 0755 "$old/DEBIAN/postinst" "$old/DEBIAN/postrm"
+dpkg-deb --root-owner-group --build "$old" "$work/svmenu_0.1.0_$arch.deb" >/dev/null || fail "cannot build the 0.1.0 stand-in"
+upgraded="$work/upgraded"
+new_root "$upgraded"
+in_root "$upgraded" --install "$work/svmenu_0.1.0_$arch.deb"
+shells_are "$upgraded" "svmenu 0.1.0 installed" "$menu_shell"
+in_root "$upgraded" --install "$deb"
+shells_are "$upgraded" "the upgrade from 0.1.0"
+[ "$(dpkg --root="$upgraded" -s svmenu | sed -n 's/^Version: //p')" = "$version" ] || fail "the upgrade did not install $version"
+DPKG_ROOT="$upgraded" PATH="$work/bin:$PATH" add-shell "$menu_shell"
+in_root "$upgraded" --install "$deb"
+shells_are "$upgraded" "the same version installed again" "$menu_shell"
+in_root "$upgraded" --remove svmenu
+shells_are "$upgraded" "dpkg --remove after the administrator listed the menu" "$menu_shell"
+in_root "$upgraded" --purge svmenu
+shells_are "$upgraded" "dpkg --purge after the administrator listed the menu" "$menu_shell"
 
 printf 'check-package: %s, %s and %s are good\n' "${deb##*/}" "${dsc##*/}" "${tgz##*/}"

@@ -48,6 +48,7 @@ for group in "$@"; do
     tests) needer="the tests" ;;
     package) needer="the Debian package" ;;
     windows) needer="the Windows program" ;;
+    bench) needer="the benchmark" ;;
     *) needer=$group ;;
   esac
   needers="${needers:+$needers, }$needer"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <utility>
 
 namespace svmenu {
@@ -60,32 +61,84 @@ std::optional<int> numberOf(std::string_view digits) {
 }  // namespace
 
 std::optional<PcKey> keyOfCapability(std::string_view name) {
-  if (name == "kbs") return chr('\b');
-  for (const NamedCapability& capability : namedCapabilities) {
-    if (capability.name == name) return pcKey(capability.key, capability.modifiers);
+  // The three families are told apart by the letter after the k: an upper
+  // case letter begins a shifted or modified key, "kf" a function key, and
+  // every other name is one of the named keys or none.
+  if (name.size() < 2 || name[0] != 'k') return std::nullopt;
+  if (name[1] >= 'A' && name[1] <= 'Z') {
+    for (const auto& [base, key] : modifiedCapabilities) {
+      if (!name.starts_with(base)) continue;
+      const std::string_view suffix = name.substr(base.size());
+      if (suffix.empty()) return pcKey(key, shift);
+      if (suffix.size() != 1 || suffix[0] < '2' || suffix[0] > '8') return std::nullopt;
+      return pcKey(key, *modifiersOf(suffix[0] - '0'));
+    }
+    return std::nullopt;
   }
-  if (name.starts_with("kf")) {
+  if (name[1] == 'f') {
     const auto number = numberOf(name.substr(2));
     if (!number || *number < 1 || *number > 63) return std::nullopt;
     const auto index = static_cast<std::size_t>(*number - 1);
     return pcKey(functionKeys[index % 12], functionKeyGroups[index / 12]);
   }
-  for (const auto& [base, key] : modifiedCapabilities) {
-    if (!name.starts_with(base)) continue;
-    const std::string_view suffix = name.substr(base.size());
-    if (suffix.empty()) return pcKey(key, shift);
-    if (suffix.size() != 1 || suffix[0] < '2' || suffix[0] > '8') return std::nullopt;
-    return pcKey(key, *modifiersOf(suffix[0] - '0'));
+  if (name == "kbs") return chr('\b');
+  for (const NamedCapability& capability : namedCapabilities) {
+    if (capability.name == name) return pcKey(capability.key, capability.modifiers);
   }
   return std::nullopt;
 }
 
+namespace {
+
+// A string of a table to be, where it stands in the caller's list, and its
+// first eight bytes as one big-endian number (zeros past its end), which
+// orders nearly all key strings without a byte-by-byte comparison.
+struct SortedString {
+  std::uint64_t head;
+  std::string_view bytes;
+  std::uint32_t position;
+};
+
+std::uint64_t headOf(std::string_view bytes) {
+  std::uint64_t head = 0;
+  for (std::size_t i = 0; i < 8; ++i)
+    head = head << 8 | (i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0u);
+  return head;
+}
+
+// The strings of `count` that go into a table (two bytes or more), sorted by
+// their bytes; equal strings keep their order, so the first of them comes
+// first. The strings are looked at where they are, never copied.
+template <typename Bytes>
+std::vector<SortedString> sortedStrings(std::size_t count, Bytes bytesAt) {
+  std::vector<SortedString> strings;
+  strings.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string_view bytes = bytesAt(i);
+    if (bytes.size() >= 2) strings.push_back({headOf(bytes), bytes, static_cast<std::uint32_t>(i)});
+  }
+  // Heads differ where the strings differ in their first eight bytes, or
+  // where one is a beginning of the other shorter than that (its zeros
+  // then come first, as the shorter string does).
+  std::sort(strings.begin(), strings.end(), [](const SortedString& a, const SortedString& b) {
+    if (a.head != b.head) return a.head < b.head;
+    const int order = a.bytes.compare(b.bytes);
+    return order != 0 ? order < 0 : a.position < b.position;
+  });
+  return strings;
+}
+
+}  // namespace
+
+// Of equal strings the first that gives a key wins: a string's entry takes
+// the first non-empty key of its run.
 KeyTable::KeyTable(std::vector<Entry> entries) {
-  std::erase_if(entries, [](const Entry& entry) { return entry.bytes.size() < 2; });
-  // Stable, so that of equal strings the first keeps its place ahead.
-  std::stable_sort(entries.begin(), entries.end(),
-                   [](const Entry& a, const Entry& b) { return a.bytes < b.bytes; });
-  for (Entry& entry : entries) {
+  const auto strings = sortedStrings(entries.size(), [&entries](std::size_t i) -> std::string_view {
+    return entries[i].bytes;
+  });
+  entries_.reserve(strings.size());
+  for (const SortedString& string : strings) {
+    Entry& entry = entries[string.position];
     if (!entries_.empty() && entries_.back().bytes == entry.bytes) {
       if (entries_.back().key.empty()) entries_.back().key = std::move(entry.key);
       continue;
@@ -95,13 +148,24 @@ KeyTable::KeyTable(std::vector<Entry> entries) {
 }
 
 KeyTable KeyTable::fromCapabilities(const std::vector<KeyCapability>& capabilities) {
-  std::vector<Entry> entries;
-  for (const KeyCapability& capability : capabilities) {
-    if (capability.name == "kmous") continue;
-    const auto key = keyOfCapability(capability.name);
-    entries.push_back({capability.bytes, key ? keyText(*key) : std::string()});
+  // kmous counts as a string of no bytes: it is left out like the short ones.
+  const auto strings = sortedStrings(capabilities.size(), [&capabilities](std::size_t i) -> std::string_view {
+    return capabilities[i].name == "kmous" ? std::string_view() : std::string_view(capabilities[i].bytes);
+  });
+  KeyTable table;
+  table.entries_.reserve(strings.size());
+  for (const SortedString& string : strings) {
+    const std::string_view bytes = string.bytes;
+    const bool repeated = !table.entries_.empty() && table.entries_.back().bytes == bytes;
+    if (repeated && !table.entries_.back().key.empty()) continue;
+    const auto key = keyOfCapability(capabilities[string.position].name);
+    if (repeated) {
+      if (key) table.entries_.back().key = keyText(*key);
+      continue;
+    }
+    table.entries_.push_back({std::string(bytes), key ? keyText(*key) : std::string()});
   }
-  return KeyTable(std::move(entries));
+  return table;
 }
 
 KeyTable::Match KeyTable::match(std::string_view bytes) const {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace svmenu {
@@ -73,6 +74,19 @@ TEST(KeyTableTest, OneByteStringsMouseReportsAndDuplicatesAreSorted) {
   }
   EXPECT_EQ(table.match("\x1b[M"), KeyTable::Match::none);
   EXPECT_TRUE(KeyTable().empty());
+}
+
+// Entries given directly: one-byte strings are left out, the table is sorted
+// by bytes, and of equal strings the first that gives a key wins.
+TEST(KeyTableTest, EntriesGivenDirectlyKeepTheFirstKeyOfEqualStrings) {
+  const KeyTable table({{"\x1b[A", ""}, {"\x1bOP", "p1"}, {"\x1b[A", "up"}, {"x", "one byte"}, {"\x1b[A", "later"},
+                        {"\x1bOP", "p2"}, {"\x1b[", ""}});
+  const std::vector<std::pair<std::string, std::string>> expected{{"\x1bOP", "p1"}, {"\x1b[", ""}, {"\x1b[A", "up"}};
+  ASSERT_EQ(table.entries().size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(table.entries()[i].bytes, expected[i].first);
+    EXPECT_EQ(table.entries()[i].key, expected[i].second);
+  }
 }
 
 }  // namespace

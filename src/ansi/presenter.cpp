@@ -1,7 +1,9 @@
 #include "ansi/presenter.h"
 
 #include <algorithm>
-#include <limits>
+#include <cstring>
+#include <utility>
+#include <vector>
 
 #include "ansi/control_sequences.h"
 #include "ansi/pen.h"
@@ -10,7 +12,18 @@ namespace svmenu {
 
 namespace {
 
-constexpr std::size_t never = std::numeric_limits<std::size_t>::max();
+// Two rows of cells compared as the bytes they are (a cell is two bytes, with
+// no padding between them).
+bool sameCells(const Screen::Row& a, const Screen::Row& b) {
+  static_assert(sizeof(Cell) == 2 && sizeof(Screen::Row) == 2 * screenColumns);
+  return std::memcmp(a.data(), b.data(), sizeof(Screen::Row)) == 0;
+}
+
+// A glyph is one to four bytes: appended byte by byte, without a call to copy
+// so few.
+void appendGlyph(std::string& out, std::string_view glyph) {
+  for (const char byte : glyph) out.push_back(byte);
+}
 
 }  // namespace
 
@@ -45,9 +58,51 @@ void Presenter::resetPen(std::string& out) {
   pen_.reset();
 }
 
+// The cells that differ are drawn one pen at a time, each pen set once: the
+// terminal's pen first, then every other in the order its first changed cell
+// comes, row by row. Cells do not cover one another, so the order of the
+// pens changes nothing on the screen; it only spares pen changes, which cost
+// more than the moves a pen's second pass over a row needs.
 void Presenter::present(const Screen& screen, std::string& out) {
-  if (!contentsKnown_) repaintStart(screen, out);
-  for (int row = 1; row <= screenRows; ++row) presentRow(screen, row, out);
+  if (!contentsKnown_) {
+    out.reserve(out.size() + 4096);  // a whole picture, in one allocation
+    repaintStart(screen, out);
+  }
+
+  // For each pen of a changed cell, the first and last such cell of each
+  // row (0: none), in the order the pens are first met.
+  struct PenCells {
+    std::uint8_t pen;
+    std::array<std::pair<std::uint8_t, std::uint8_t>, screenRows> columns;
+  };
+  std::vector<PenCells> pens;
+  std::array<std::uint16_t, 256> slot{};  // 1 + the pen's place in `pens`; 0: not met
+  for (int row = 1; row <= screenRows; ++row) {
+    const Screen::Row& model = screen.row(row);
+    if (rowKnown_[row - 1] && sameCells(model, shown_[row - 1])) continue;
+    for (int column = 1; column <= screenColumns; ++column) {
+      if (!dirty(model, row, column)) continue;
+      const std::uint8_t attribute = model[column - 1].attribute;
+      if (slot[attribute] == 0) {
+        pens.push_back({attribute, {}});
+        slot[attribute] = static_cast<std::uint16_t>(pens.size());
+      }
+      auto& [first, last] = pens[slot[attribute] - 1].columns[row - 1];
+      if (first == 0) first = static_cast<std::uint8_t>(column);
+      last = static_cast<std::uint8_t>(column);
+    }
+  }
+  if (pen_ && slot[*pen_] != 0) {
+    const auto current = pens.begin() + (slot[*pen_] - 1);
+    std::rotate(pens.begin(), current, current + 1);
+  }
+
+  for (const PenCells& cells : pens)
+    for (int row = 1; row <= screenRows; ++row)
+      if (const auto [first, last] = cells.columns[row - 1]; first != 0)
+        presentRow(screen, row, cells.pen, first, last, out);
+  // Every changed cell has been drawn: the terminal shows the whole model.
+  rowKnown_.fill(true);
   const Position cursor = screen.cursor();
   moveTo(cursor.row, cursor.column, out);
 }
@@ -81,11 +136,14 @@ void Presenter::repaintStart(const Screen& screen, std::string& out) {
     setPen(fill, out);
   else
     resetPen(out);
-  appendCursorPosition(out, 1, 1);
+  // The erase leaves the cursor where it was, which may be unknown: the
+  // first move after it is a full position.
   out += eraseDisplay;
-  for (auto& row : shadow_) row.fill(eraseInFill ? ShadowCell{Cell{' ', fill}, true} : ShadowCell{});
-  cursorRow_ = 1;
-  cursorColumn_ = 1;
+  for (auto& row : shown_) row.fill(Cell{' ', fill});
+  for (auto& row : known_) row.fill(eraseInFill);
+  rowKnown_.fill(eraseInFill);
+  cursorRow_ = 0;
+  cursorColumn_ = 0;
   if (eraseInFill && (rows_ > screenRows || columns_ > screenColumns)) {
     // Beside and below the picture the terminal keeps its own colours.
     resetPen(out);
@@ -102,24 +160,25 @@ void Presenter::repaintStart(const Screen& screen, std::string& out) {
   contentsKnown_ = true;
 }
 
-bool Presenter::dirty(const Screen::Row& model, int row, int column) const {
-  const ShadowCell& shown = shadow_[row - 1][column - 1];
-  return !shown.known || shown.cell != model[column - 1];
+void Presenter::show(int row, int column, const Cell& cell) {
+  shown_[row - 1][column - 1] = cell;
+  known_[row - 1][column - 1] = true;
 }
 
-void Presenter::presentRow(const Screen& screen, int row, std::string& out) {
-  const Screen::Row& model = screen.row(row);
-  int first = 1;
-  while (first <= screenColumns && !dirty(model, row, first)) ++first;
-  if (first > screenColumns) return;
-  int last = screenColumns;
-  while (!dirty(model, row, last)) --last;
+bool Presenter::dirty(const Screen::Row& model, int row, int column) const {
+  return !known_[row - 1][column - 1] || shown_[row - 1][column - 1] != model[column - 1];
+}
 
-  // A row that ends in blanks of one colour: erase from the first changed
+// The changed cells of one row that are drawn in `pen`: `first` and `last`
+// are the first and the last of them.
+void Presenter::presentRow(const Screen& screen, int row, std::uint8_t pen, int first, int last, std::string& out) {
+  const Screen::Row& model = screen.row(row);
+
+  // A row that ends in blanks of this pen: erase from the first changed
   // cell of that run, when the erase is shorter than writing the blanks.
   int eraseFrom = 0;
   const Cell& end = model[screenColumns - 1];
-  if (end.glyph == ' ' && canErase(end.attribute)) {
+  if (end.attribute == pen && end.glyph == ' ' && canErase(pen)) {
     int runStart = screenColumns;
     while (runStart > 1 && model[runStart - 2] == end) --runStart;
     const int start = std::max(runStart, first);
@@ -129,52 +188,133 @@ void Presenter::presentRow(const Screen& screen, int row, std::string& out) {
     }
   }
 
-  const int drawEnd = eraseFrom ? eraseFrom - 1 : last;
+  // A stretch of this pen alone, blanks and text (a band with its title):
+  // one ECH over all of it and then the text alone may be shorter than
+  // drawing it piece by piece. Drawing it never takes more than writing out
+  // every cell, and the erase never less than ECH and the text: only when
+  // the second is shorter than the first are both made, and the shorter
+  // sent.
+  if (eraseFrom == 0 && features_.eraseCharacters && canErase(pen)) {
+    bool onePen = true;
+    std::size_t plain = 0;
+    std::size_t text = 0;
+    for (int c = first; c <= last && onePen; ++c) {
+      onePen = model[c - 1].attribute == pen;
+      const std::size_t bytes = glyphs_.bytes(model[c - 1].glyph).size();
+      plain += bytes;
+      if (model[c - 1].glyph != ' ') text += bytes;
+    }
+    if (onePen && countedSequenceLength(last - first + 1) + text < plain) {
+      const RowState before = rowState(row);
+      std::string erased;
+      eraseThenWrite(model, row, pen, first, last, erased);
+      const RowState afterErase = rowState(row);
+      restore(row, before);
+      std::string drawn;
+      drawCells(model, row, pen, first, last, 0, drawn);
+      if (erased.size() < drawn.size()) {
+        restore(row, afterErase);
+        out += erased;
+      } else {
+        out += drawn;
+      }
+      return;
+    }
+  }
+  drawCells(model, row, pen, first, eraseFrom ? eraseFrom - 1 : last, eraseFrom, out);
+}
+
+// The cells of `pen` that changed from `first` to `drawEnd`, then, with
+// `eraseFrom`, an erase of the row from there to its end. Changed cells side
+// by side are written one after the other; a run of blanks goes as one ECH
+// where that is shorter, counting the move that must follow it (ECH leaves
+// the cursor where it was).
+void Presenter::drawCells(const Screen::Row& model, int row, std::uint8_t pen, int first, int drawEnd, int eraseFrom,
+                          std::string& out) {
+  const auto mine = [&](int column) { return model[column - 1].attribute == pen && dirty(model, row, column); };
+  const bool blanksErase = features_.eraseCharacters && canErase(pen);
+  const std::size_t blankBytes = glyphs_.bytes(' ').size();
   int column = first;
   while (column <= drawEnd) {
-    if (!dirty(model, row, column)) {
+    if (!mine(column)) {
       ++column;
       continue;
     }
-    // A run of one cell repeated, ending at its last changed cell.
-    int count = 1;
-    while (column + count <= drawEnd && model[column + count - 1] == model[column - 1]) ++count;
-    while (count > 1 && !dirty(model, row, column + count - 1)) --count;
-    int next = column + count;
-    while (next <= drawEnd && !dirty(model, row, next)) ++next;
     approach(model, row, column, out);
-    emitRun(row, column, count, model[column - 1], next <= drawEnd || eraseFrom != 0, out);
-    column += count;
+    setPen(pen, out);
+    bool erased = false;
+    for (; column <= drawEnd && mine(column); ++column) {
+      const Cell& cell = model[column - 1];
+      if (blanksErase && cell.glyph == ' ') {
+        // The run of this blank, to its last changed cell.
+        int count = 1;
+        while (column + count <= drawEnd && model[column + count - 1] == cell) ++count;
+        while (count > 1 && !dirty(model, row, column + count - 1)) --count;
+        int next = column + count;
+        while (next <= drawEnd && !mine(next)) ++next;
+        const bool more = next <= drawEnd || eraseFrom != 0;
+        const std::size_t erase = countedSequenceLength(count) + (more ? countedSequenceLength(count) : 0);
+        if (erase < static_cast<std::size_t>(count) * blankBytes) {
+          advance(row, column);
+          appendEraseCharacters(out, count);
+          for (int c = column; c < column + count; ++c) show(row, c, cell);
+          column += count;
+          erased = true;
+          break;
+        }
+      }
+      appendGlyph(out, glyphs_.bytes(cell.glyph));
+      show(row, column, cell);
+    }
+    if (!erased) advance(row, column);
   }
 
   if (eraseFrom) {
     approach(model, row, eraseFrom, out);
-    setPen(end.attribute, out);
+    setPen(pen, out);
     if (columns_ == screenColumns)
       out += eraseLineRest;
     else
       appendEraseCharacters(out, screenColumns - eraseFrom + 1);
-    for (int c = eraseFrom; c <= screenColumns; ++c) shadow_[row - 1][c - 1] = ShadowCell{end, true};
+    const Cell blank{' ', pen};
+    for (int c = eraseFrom; c <= screenColumns; ++c) show(row, c, blank);
   }
 }
 
-void Presenter::emitRun(int row, int column, int count, const Cell& cell, bool more, std::string& out) {
-  setPen(cell.attribute, out);
-  const std::string_view glyph = glyphs_.bytes(cell.glyph);
-  const std::size_t plain = static_cast<std::size_t>(count) * glyph.size();
-  // ECH leaves the cursor where it was: what follows in the row pays a move.
-  const std::size_t erase = cell.glyph == ' ' && features_.eraseCharacters && features_.backgroundColourErase &&
-                                    !blinks(cell.attribute)
-                                ? countedSequenceLength(count) + (more ? countedSequenceLength(count) : 0)
-                                : never;
-
-  for (int c = column; c < column + count; ++c) shadow_[row - 1][c - 1] = ShadowCell{cell, true};
-  if (erase < plain) {
-    appendEraseCharacters(out, count);
-    return;
+// Columns `first` to `last`, all in `pen`: one ECH over them, then every cell
+// that is not a blank.
+void Presenter::eraseThenWrite(const Screen::Row& model, int row, std::uint8_t pen, int first, int last,
+                               std::string& out) {
+  approach(model, row, first, out);
+  setPen(pen, out);
+  appendEraseCharacters(out, last - first + 1);
+  const Cell blank{' ', pen};
+  for (int c = first; c <= last; ++c) show(row, c, blank);
+  int column = first;
+  while (column <= last) {
+    if (model[column - 1] == blank) {
+      ++column;
+      continue;
+    }
+    approach(model, row, column, out);
+    for (; column <= last && model[column - 1] != blank; ++column) {
+      appendGlyph(out, glyphs_.bytes(model[column - 1].glyph));
+      show(row, column, model[column - 1]);
+    }
+    advance(row, column);
   }
-  for (int i = 0; i < count; ++i) out += glyph;
-  advance(row, column + count);
+}
+
+Presenter::RowState Presenter::rowState(int row) const {
+  return {shown_[row - 1], known_[row - 1], pen_, cursorRow_, cursorColumn_};
+}
+
+void Presenter::restore(int row, const RowState& state) {
+  shown_[row - 1] = state.cells;
+  known_[row - 1] = state.known;
+  pen_ = state.pen;
+  cursorRow_ = state.cursorRow;
+  cursorColumn_ = state.cursorColumn;
 }
 
 // Moves to a cell of the row; a short gap of unchanged cells in the current
@@ -192,8 +332,8 @@ void Presenter::approach(const Screen::Row& model, int row, int column, std::str
     }
     if (c == column && cost < move) {
       for (c = cursorColumn_; c < column; ++c) {
-        out += glyphs_.bytes(model[c - 1].glyph);
-        shadow_[row - 1][c - 1] = ShadowCell{model[c - 1], true};
+        appendGlyph(out, glyphs_.bytes(model[c - 1].glyph));
+        show(row, c, model[c - 1]);
       }
       cursorColumn_ = column;
       return;
@@ -217,10 +357,15 @@ void Presenter::appendMove(int row, int column, std::string& out) const {
   appendCursorPosition(out, row, column);
 }
 
+// The length of what appendMove would send.
 std::size_t Presenter::moveLength(int row, int column) const {
-  std::string move;
-  appendMove(row, column, move);
-  return move.size();
+  if (cursorRow_ == row && cursorColumn_ == column) return 0;
+  const std::size_t position = cursorPositionLength(row, column);
+  if (cursorRow_ == row && cursorColumn_ > 0) {
+    const int distance = column > cursorColumn_ ? column - cursorColumn_ : cursorColumn_ - column;
+    return std::min(countedSequenceLength(distance), position);
+  }
+  return position;
 }
 
 void Presenter::moveTo(int row, int column, std::string& out) {

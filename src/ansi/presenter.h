@@ -2,13 +2,15 @@
 // Turns the console's screen model into the bytes that make a terminal show it.
 //
 // The presenter keeps a shadow of what the terminal shows (each cell, the pen
-// and the cursor) and sends only what differs from the model: one SGR
-// sequence per pen change, the cheapest cursor move (none between adjacent
-// cells, a move right or left within a row, a full position otherwise), and
-// an erase where a row ends in blanks of one colour or a run of blanks is
-// long, each erase only where the terminal offers it. It sends only the
-// sequences of control_sequences.h. A second presentation of the same model
-// sends nothing.
+// and the cursor) and sends only what differs from the model, one pen at a
+// time: each pen is set once, in one SGR sequence, and all its changed cells
+// drawn before the next. Between them, the cheapest cursor move (none between
+// adjacent cells, a move right or left within a row, a full position
+// otherwise), and an erase where a row ends in blanks of one colour, a run of
+// blanks is long, or a stretch of one colour is cheaper erased whole and its
+// text written over it, each erase only where the terminal offers it. It
+// sends only the sequences of control_sequences.h. A second presentation of
+// the same model sends nothing.
 //
 // It is pure: it writes bytes into a string and never touches a terminal, so
 // tests replay its output into an emulator and compare cells.
@@ -48,17 +50,26 @@ public:
   void resetPen(std::string& out);
 
 private:
-  struct ShadowCell {
-    Cell cell;
-    bool known = false;
+  void repaintStart(const Screen& screen, std::string& out);
+  // What drawing in a row may change: its cells, the pen and the cursor.
+  struct RowState {
+    Screen::Row cells;
+    std::array<bool, screenColumns> known;
+    std::optional<std::uint8_t> pen;
+    int cursorRow;
+    int cursorColumn;
   };
 
-  void repaintStart(const Screen& screen, std::string& out);
-  void presentRow(const Screen& screen, int row, std::string& out);
+  void presentRow(const Screen& screen, int row, std::uint8_t pen, int first, int last, std::string& out);
+  void drawCells(const Screen::Row& model, int row, std::uint8_t pen, int first, int drawEnd, int eraseFrom,
+                 std::string& out);
+  void eraseThenWrite(const Screen::Row& model, int row, std::uint8_t pen, int first, int last, std::string& out);
+  RowState rowState(int row) const;
+  void restore(int row, const RowState& state);
+  void show(int row, int column, const Cell& cell);
   bool dirty(const Screen::Row& model, int row, int column) const;
   bool canErase(std::uint8_t attribute) const;
   std::size_t eraseLength(int column) const;
-  void emitRun(int row, int column, int count, const Cell& cell, bool more, std::string& out);
   void approach(const Screen::Row& model, int row, int column, std::string& out);
   void appendMove(int row, int column, std::string& out) const;
   std::size_t moveLength(int row, int column) const;
@@ -69,7 +80,11 @@ private:
   TerminalFeatures features_;
   int rows_;
   int columns_;
-  std::array<std::array<ShadowCell, screenColumns>, screenRows> shadow_{};
+  // What the terminal shows, cell by cell, where it is known; and the rows
+  // whose every cell is known, which a whole comparison may skip.
+  std::array<Screen::Row, screenRows> shown_{};
+  std::array<std::array<bool, screenColumns>, screenRows> known_{};
+  std::array<bool, screenRows> rowKnown_{};
   bool contentsKnown_ = false;
   std::optional<std::uint8_t> pen_;
   int cursorRow_ = 0;  // 0: unknown

@@ -1,5 +1,7 @@
 #include "console/pc_keys.h"
 
+#include <string_view>
+
 namespace svmenu {
 namespace {
 
@@ -46,6 +48,27 @@ constexpr PcCodes pcCodes[] = {
     {Named::padSlash,  chr('/'),  chr('/'),  ext(149),  ext(164)},
     {Named::padComma,  chr(','),  chr(','),  ext(0),    ext(0)},
     {Named::padEquals, chr('='),  chr('='),  ext(0),    ext(0)},
+    // The main block's Enter, Esc and Backspace: their control characters,
+    // Ctrl+Enter line feed and Ctrl+Backspace DEL, and Alt's codes.
+    {Named::enter,     chr('\r'), chr('\r'), chr('\n'), ext(28)},
+    {Named::esc,       chr('\x1b'), chr('\x1b'), chr('\x1b'), ext(1)},
+    {Named::backspace, chr('\b'), chr('\b'), chr('\x7f'), ext(14)},
+};
+
+// Alt with a key of the US PC keyboard. Each row lists keys unshifted and
+// shifted, and the code Alt gives with the first of them (the codes run on
+// along the row).
+struct KeyRow {
+  std::string_view plain;
+  std::string_view shifted;
+  int firstAltCode;
+};
+constexpr KeyRow keyRows[] = {
+    {"1234567890-=", "!@#$%^&*()_+", 120},
+    {"qwertyuiop[]", "QWERTYUIOP{}", 16},
+    {"asdfghjkl;'`", "ASDFGHJKL:\"~", 30},
+    {"\\zxcvbnm,./", "|ZXCVBNM<>?", 43},
+    {" ", " ", 57},
 };
 
 }  // namespace
@@ -59,6 +82,35 @@ PcKey pcKey(Named key, Modifiers modifiers) {
     return codes.plain;
   }
   return ext(0);
+}
+
+PcKey altWithCharacter(char character) {
+  for (const KeyRow& row : keyRows) {
+    for (std::string_view keys : {row.plain, row.shifted}) {
+      const auto at = keys.find(character);
+      if (at != std::string_view::npos) return ext(row.firstAltCode + static_cast<int>(at));
+    }
+  }
+  return ext(0);
+}
+
+PcKey ctrlWithCharacter(char character) {
+  if ((character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z')) {
+    return chr(static_cast<char>(character & 0x1f));
+  }
+  switch (character) {
+    case ' ':
+    case '@':
+    case '2': return nulKey;
+    case '[': return chr('\x1b');
+    case '\\': return chr('\x1c');
+    case ']': return chr('\x1d');
+    case '^':
+    case '6': return chr('\x1e');
+    case '_':
+    case '-': return chr('\x1f');
+    default: return ext(0);
+  }
 }
 
 std::optional<Modifiers> modifiersOf(int parameter) {

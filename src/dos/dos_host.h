@@ -31,6 +31,15 @@ struct DirectoryLock {
   std::unique_ptr<LockHold> hold;
 };
 
+// A file of a job's tool, or its interpreter, that the job must not run.
+struct ChangeableToolFile {
+  std::string path;  // as the host names it
+  // Empty where the account running the menu can change the file itself.
+  // Otherwise what lets another account change a file that root would run:
+  // "owned by another account", "writable by group" and the like.
+  std::string openToOthers;
+};
+
 class DosHost {
 public:
   virtual ~DosHost() = default;
@@ -49,12 +58,12 @@ public:
   // on this host respect, without waiting for it.
   virtual DirectoryLock lockCurrentDirectory() = 0;
 
-  // Where the account may not run what it could change (a POSIX login): the
-  // host path of the first file of the tool in the directory a DOS path
-  // names, or of its interpreter, that the account can change; the job must
-  // then not start. Nothing where every file is safe to run, and on hosts
-  // without the rule.
-  virtual std::optional<std::string> changeableToolFile(std::string_view dosPath) {
+  // Where the account may not run what it could change (a POSIX login), and
+  // root not what another account could (POSIX): the first file of the tool
+  // in the directory a DOS path names, or its interpreter, that fails the
+  // check; the job must then not start. Nothing where every file is safe to
+  // run, and on hosts without the rule.
+  virtual std::optional<ChangeableToolFile> changeableToolFile(std::string_view dosPath) {
     static_cast<void>(dosPath);
     return std::nullopt;
   }

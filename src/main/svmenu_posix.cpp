@@ -92,10 +92,10 @@ int main(int argc, char** argv) try {
   svmenu::ProcessSignals signals(start.login);
   svmenu::PosixTerminal terminal(signals, description);
   svmenu::Console console(terminal);
-  // At a login the account may not run what it could change.
+  // At a login the account may not run what it could change, and root never
+  // runs what another account could.
   svmenu::PosixDosHost host(signals, settled.settings, settled.jobEnvironment,
-                            start.login ? svmenu::loginToolFileGuard(std::string(svmenu::setupTargetName))
-                                        : svmenu::ToolFileGuard{});
+                            svmenu::toolFileGuardFor(start.login, ::geteuid(), std::string(svmenu::setupTargetName)));
   // The host's side of a fatal error, under the report the screen keeps:
   // which host path was looked for, and which setting named it.
   const auto toStandardError = [](std::string_view line) {

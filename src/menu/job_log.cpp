@@ -50,4 +50,9 @@ void JobLog::changeableFileRefused(const LoggedJob& job, std::string_view direct
   log_.write(LogPriority::warning, changeableFileRefusedText(job, directory, file));
 }
 
+void JobLog::openFileRefused(const LoggedJob& job, std::string_view directory, std::string_view file,
+                             std::string_view why) {
+  log_.write(LogPriority::warning, openFileRefusedText(job, directory, file, why));
+}
+
 }  // namespace svmenu

@@ -52,6 +52,11 @@ public:
   // A job refused because the account can change one of the tool's files:
   // `file` is the first of them.
   void changeableFileRefused(const LoggedJob& job, std::string_view directory, std::string_view file);
+  // A job of root's refused because another account could change one of the
+  // tool's files: `file` is the first of them, `why` what makes it so
+  // ("owned by another account", "writable by group", ...).
+  void openFileRefused(const LoggedJob& job, std::string_view directory, std::string_view file,
+                       std::string_view why);
 
 private:
   SystemLog& log_;

@@ -63,6 +63,12 @@ std::string changeableFileRefusedText(const LoggedJob& job, std::string_view dir
          " (" + escapeControls(file) + ")";
 }
 
+std::string openFileRefusedText(const LoggedJob& job, std::string_view directory, std::string_view file,
+                                std::string_view why) {
+  return jobText(job) + ": not started, another account could change the tool's files in " +
+         escapeControls(directory) + " (" + escapeControls(file) + ": " + escapeControls(why) + ")";
+}
+
 namespace {
 
 std::string loginRefused(const SessionFacts& session) {

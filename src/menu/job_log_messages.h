@@ -30,6 +30,8 @@ std::string setupCopyFailedText(const LoggedJob& job, int status);
 std::string endAskedBeforeToolText(const LoggedJob& job);
 std::string lockTakenText(const LoggedJob& job, std::string_view directory);
 std::string changeableFileRefusedText(const LoggedJob& job, std::string_view directory, std::string_view file);
+std::string openFileRefusedText(const LoggedJob& job, std::string_view directory, std::string_view file,
+                                std::string_view why);
 // A login refused before the menu was shown: asked to run a command (the
 // words after -c), started without a terminal, or on a terminal whose type
 // cannot move the cursor.

@@ -64,6 +64,10 @@ TEST(JobLog, EachEventHasItsPriorityAndItsText) {
       {[&](JobLog& log) { log.changeableFileRefused(full, dir, dir + "/BACKUP"); }, LogPriority::warning,
        "job 1 (FULL backup): not started, this account can change the tool's files in /srv/dos/c/SAVANTOR "
        "(/srv/dos/c/SAVANTOR/BACKUP)"},
+      {[&](JobLog& log) { log.openFileRefused(restore, dir, dir + "/RESTORE", "writable by group"); },
+       LogPriority::warning,
+       "job 4 (RESTORE): not started, another account could change the tool's files in /srv/dos/c/SAVANTOR "
+       "(/srv/dos/c/SAVANTOR/RESTORE: writable by group)"},
       {[&](JobLog& log) { log.loginRefusedCommand("ls -la"); }, LogPriority::warning,
        "login of operator on /dev/pts/3 refused: asked to run the command \"ls -la\", and it runs no commands"},
       {[&](JobLog& log) { log.loginRefusedNoTerminal(); }, LogPriority::warning,
@@ -164,6 +168,7 @@ TEST(JobLog, ControlCharactersInNamesAndPathsAreEscaped) {
   log.jobStarted(job, "/srv/\nSAV");
   log.lockTaken(job, "/srv/\nSAV");
   log.changeableFileRefused(job, "/srv/\nSAV", "/srv/\nSAV/\x1b" "BACKUP");
+  log.openFileRefused(job, "/srv/\nSAV", "/srv/\nSAV/\x9b" "BACKUP", "owned by another account");
   log.settingsRefused("svmenu: /etc/svmenu.conf: line 2: malformed line \"\x1b[31m\"");
   log.menuStarted();
   log.loginRefusedCommand("printf '\x1b]0;x\x07'\nforged");
@@ -174,6 +179,9 @@ TEST(JobLog, ControlCharactersInNamesAndPathsAreEscaped) {
       {LogPriority::warning,
        "job 1 (FULL backup): not started, this account can change the tool's files in /srv/\\x0aSAV "
        "(/srv/\\x0aSAV/\\x1b" "BACKUP)"},
+      {LogPriority::warning,
+       "job 1 (FULL backup): not started, another account could change the tool's files in /srv/\\x0aSAV "
+       "(/srv/\\x0aSAV/\\x9b" "BACKUP: owned by another account)"},
       {LogPriority::error,
        "not started, the settings file cannot be used: /etc/svmenu.conf: line 2: malformed line \"\\x1b[31m\""},
       {LogPriority::info, "menu started by op\\x1b]0;x\\x07 on /dev/pts/\\x0a3, not as a login"},

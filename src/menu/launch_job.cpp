@@ -51,7 +51,11 @@ bool launchJob(Console& console, DosHost& host, std::int16_t choice, JobLog& log
     return false;
   }
   if (const auto changeable = host.changeableToolFile(toolDirectory)) {
-    log.changeableFileRefused(job, directory, *changeable);
+    if (changeable->openToOthers.empty()) {
+      log.changeableFileRefused(job, directory, changeable->path);
+    } else {
+      log.openFileRefused(job, directory, changeable->path, changeable->openToOthers);
+    }
     showLineUntilKey(console, changeableFilesLine);
     return false;
   }

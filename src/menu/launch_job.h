@@ -32,7 +32,7 @@ inline constexpr int copyStoppedStatuses[] = {130, 131};
 std::string toolFailedLine(int status);
 
 // The line of a job refused because the account can change the files it
-// would run (DosHost::changeableToolFile).
+// would run, or (for root) another account could (DosHost::changeableToolFile).
 inline constexpr std::string_view changeableFilesLine =
     joinedText<"The job was not started: this account can change files in ", toolDirectoryText, ".">;
 
@@ -44,7 +44,8 @@ inline constexpr std::string_view changeableFilesLine =
 //     another menu holds it, lockTakenLine is written and the first key
 //     returns false: nothing is copied or run.
 //  2. Where the account could change a file the job would run (a login on
-//     POSIX), changeableFilesLine is written and the first key returns false:
+//     POSIX), or another account could and root runs the menu (POSIX),
+//     changeableFilesLine is written and the first key returns false:
 //     nothing is copied or run.
 //  3. The command interpreter copies the choice's setup file over
 //     STARTUP.SV. A copy whose command does not end with status 0 has not put

@@ -23,7 +23,7 @@ std::string PosixDosHost::currentDirectoryPath() {
 
 DirectoryLock PosixDosHost::lockCurrentDirectory() { return lockDirectory("."); }
 
-std::optional<std::string> PosixDosHost::changeableToolFile(std::string_view dosPath) {
+std::optional<ChangeableToolFile> PosixDosHost::changeableToolFile(std::string_view dosPath) {
   if (!guard_) return std::nullopt;
   return guard_(settings_, dosPath);
 }

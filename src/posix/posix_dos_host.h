@@ -17,12 +17,13 @@
 
 namespace svmenu {
 
-// Where the account may not run files that it could change: given the
-// settings and the DOS path of a job's tool directory, the host path of the
-// first such file of the job, or nothing. Whoever starts the menu decides
-// whether there is one (a login's, posix/login/tool_file_check.h).
+// Where the menu may not run files that the account, or another account,
+// could change: given the settings and the DOS path of a job's tool
+// directory, the first such file of the job, or nothing. Whoever starts the
+// menu decides whether there is one (a login's and root's,
+// posix/login/tool_file_check.h).
 using ToolFileGuard =
-    std::function<std::optional<std::string>(const MenuSettings& settings, std::string_view toolDirectory)>;
+    std::function<std::optional<ChangeableToolFile>(const MenuSettings& settings, std::string_view toolDirectory)>;
 
 class PosixDosHost final : public DosHost {
 public:
@@ -41,7 +42,7 @@ public:
   std::string currentDirectoryPath() override;
   DirectoryLock lockCurrentDirectory() override;
   // What the guard says, if there is one.
-  std::optional<std::string> changeableToolFile(std::string_view dosPath) override;
+  std::optional<ChangeableToolFile> changeableToolFile(std::string_view dosPath) override;
   int runCommand(Console& console, std::string_view command) override;
 
 private:

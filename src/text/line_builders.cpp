@@ -1,7 +1,7 @@
 #include "text/line_builders.h"
 
-#include <cmath>
 #include <limits>
+#include <optional>
 
 #include "base/fatal_error.h"
 
@@ -28,6 +28,20 @@ std::string frameEdge(std::int16_t width, std::int16_t inset, char left, char ri
   return edge;
 }
 
+// 2 * centre rounded to the nearest whole number, a half away from zero, in
+// integers: the program needs no maths library for its one rounding. For a
+// centre on a whole or half column the product is whole already. Nothing for
+// a centre whose count could never fit in 16 bits (or one that is no number).
+std::optional<long> twiceRounded(double centre) {
+  const double twice = centre * 2.0;
+  if (!(twice > -1e15 && twice < 1e15)) return std::nullopt;
+  long whole = static_cast<long>(twice);                     // toward zero
+  const double rest = twice - static_cast<double>(whole);   // exact: the fraction of twice
+  if (rest >= 0.5) ++whole;
+  if (rest <= -0.5) --whole;
+  return whole;
+}
+
 }  // namespace
 
 std::int16_t blanksBefore(std::size_t length, double centre) {
@@ -35,7 +49,9 @@ std::int16_t blanksBefore(std::size_t length, double centre) {
     throw FatalError(ErrorMessage::illegalFunctionCall, Place::blanksBefore);
   // Worked in halves so that no floating-point rounding mode is involved:
   // twice = 2x = 2 * centre - length, exact for every centre on a half column.
-  const long twice = std::lround(centre * 2.0) - static_cast<long>(length);
+  const std::optional<long> twiceCentre = twiceRounded(centre);
+  if (!twiceCentre) throw FatalError(ErrorMessage::illegalFunctionCall, Place::blanksBefore);
+  const long twice = *twiceCentre - static_cast<long>(length);
   long count;
   if (twice % 2 == 0) {
     count = twice / 2;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "base/fatal_error.h"
 #include "support/fatal_expectation.h"
 
@@ -43,8 +46,39 @@ TEST(Centring, WorkedValuesForCenterColumnAndCenterLine) {
   }
 }
 
+// The rule in integers gives, for every length, what the floating-point unit
+// gives in its default mode (round half to even) on the centres the screens
+// use.
+TEST(Centring, EveryLengthAsTheFloatingPointUnitRoundsIt) {
+  for (const double centre : {40.0, 38.0}) {
+    for (int length = 0; length <= 32767; ++length) {
+      const double x = centre - static_cast<double>(length) / 2.0;
+      ASSERT_EQ(blanksBefore(static_cast<std::size_t>(length), centre), static_cast<int>(std::nearbyint(x)))
+          << "length " << length << " on centre " << centre;
+    }
+  }
+}
+
 TEST(BlanksBefore, LengthBeyondSixteenBitsFails) {
   EXPECT_TRUE(failsWith([] { blanksBefore(40000, 40.0); }, ErrorMessage::illegalFunctionCall, Place::blanksBefore));
+}
+
+// A centre off the half columns is first taken to the nearest half column,
+// a quarter going outwards; one whose count could never fit in 16 bits, or
+// no number at all, fails.
+TEST(BlanksBefore, CentresOffTheHalfColumns) {
+  const struct {
+    double centre;
+    int length;
+    int count;
+  } cases[] = {
+      {40.2, 27, 26}, {40.25, 27, 27}, {39.75, 27, 26}, {-0.25, 1, -1}, {-0.2, 1, 0}, {12.5, 0, 12},
+  };
+  for (const auto& c : cases) EXPECT_EQ(blanksBefore(static_cast<std::size_t>(c.length), c.centre), c.count) << c.centre;
+  for (const double centre : {1e300, -1e300, std::numeric_limits<double>::quiet_NaN()}) {
+    EXPECT_TRUE(failsWith([&] { blanksBefore(10, centre); }, ErrorMessage::illegalFunctionCall, Place::blanksBefore))
+        << centre;
+  }
 }
 
 TEST(FrameEdges, CornersAroundARunOfDoubleLines) {

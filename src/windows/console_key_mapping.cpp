@@ -11,11 +11,6 @@ namespace svmenu {
 
 namespace {
 
-std::string text(PcKey key) {
-  if (key.character != 0) return std::string(1, key.character);
-  return std::string{'\0', static_cast<char>(key.scan)};
-}
-
 Modifiers modifiersOf(std::uint32_t state) {
   Modifiers modifiers = 0;
   if (state & SHIFT_PRESSED) modifiers |= shift;
@@ -53,13 +48,19 @@ std::optional<Named> namedKey(std::uint16_t virtualKey) {
 
 bool isKeypadDigit(std::uint16_t virtualKey) { return virtualKey >= VK_NUMPAD0 && virtualKey <= VK_NUMPAD9; }
 
+// The digit row's keys, 1 to 0, - and =, as the characters they give
+// unshifted on the US keyboard, whatever the layout puts on them.
+std::optional<char> digitRowCharacter(std::uint16_t virtualKey) {
+  if (virtualKey >= '0' && virtualKey <= '9') return static_cast<char>(virtualKey);
+  if (virtualKey == VK_OEM_MINUS) return '-';
+  if (virtualKey == VK_OEM_PLUS) return '=';
+  return std::nullopt;
+}
+
 // Alt with a key of the main block: the digit row has codes of its own, every
 // other key gives its scan code.
 std::optional<PcKey> altWithKey(const ConsoleKey& key) {
-  if (key.virtualKey >= '1' && key.virtualKey <= '9') return ext(120 + (key.virtualKey - '1'));
-  if (key.virtualKey == '0') return ext(129);
-  if (key.virtualKey == VK_OEM_MINUS) return ext(130);
-  if (key.virtualKey == VK_OEM_PLUS) return ext(131);
+  if (const auto character = digitRowCharacter(key.virtualKey)) return altWithCharacter(*character);
   if (key.scanCode != 0) return ext(key.scanCode);
   return std::nullopt;
 }
@@ -69,11 +70,9 @@ std::optional<PcKey> editingKey(const ConsoleKey& key, Modifiers modifiers) {
   const bool enhanced = key.controlState & ENHANCED_KEY;
   switch (key.virtualKey) {
     case VK_TAB: return pcKey(Named::tab, modifiers);
-    case VK_RETURN:
-      if (enhanced) return pcKey(Named::padEnter, modifiers);
-      return (modifiers & alt) ? ext(28) : (modifiers & ctrl) ? chr('\n') : chr('\r');
-    case VK_ESCAPE: return (modifiers & alt) ? ext(1) : chr('\x1b');
-    case VK_BACK: return (modifiers & alt) ? ext(14) : (modifiers & ctrl) ? chr('\x7f') : chr('\b');
+    case VK_RETURN: return pcKey(enhanced ? Named::padEnter : Named::enter, modifiers);
+    case VK_ESCAPE: return pcKey(Named::esc, modifiers);
+    case VK_BACK: return pcKey(Named::backspace, modifiers);
     default: return std::nullopt;
   }
 }
@@ -97,24 +96,27 @@ std::string pcKeyText(const ConsoleKey& key) {
   const Modifiers modifiers = modifiersOf(key.controlState);
   const bool altGr = (modifiers & alt) && (modifiers & ctrl) && key.character != 0;
 
-  if (const auto editing = editingKey(key, modifiers)) return text(*editing);
+  if (const auto editing = editingKey(key, modifiers)) return keyText(*editing);
   if ((modifiers & alt) && isKeypadDigit(key.virtualKey)) return "";
 
   if (key.character != 0) {
     if ((modifiers & alt) && !altGr) {
       const auto code = altWithKey(key);
-      return code ? text(*code) : "";
+      return code ? keyText(*code) : "";
     }
     return utf8Encode(key.character);
   }
 
-  if (const auto named = namedKey(key.virtualKey)) return text(pcKey(*named, modifiers));
-  // Ctrl+2 (Ctrl+@) and Ctrl+Space: the PC's NUL key, 0 3.
-  if ((modifiers & ctrl) && !(modifiers & alt) && (key.virtualKey == '2' || key.virtualKey == VK_SPACE))
-    return text(ext(3));
+  if (const auto named = namedKey(key.virtualKey)) return keyText(pcKey(*named, modifiers));
+  // Ctrl+2 (Ctrl+@) and Ctrl+Space give no character on the console; on the
+  // PC they are the NUL key.
+  if ((modifiers & ctrl) && !(modifiers & alt)) {
+    if (key.virtualKey == '2') return keyText(ctrlWithCharacter('2'));
+    if (key.virtualKey == VK_SPACE) return keyText(ctrlWithCharacter(' '));
+  }
   if (modifiers & alt) {
     const auto code = altWithKey(key);
-    return code ? text(*code) : "";
+    return code ? keyText(*code) : "";
   }
   return "";
 }

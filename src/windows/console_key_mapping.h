@@ -7,7 +7,9 @@
 // is that character (its UTF-8 bytes, as the POSIX side gives them); a key
 // without one is the PC's extended key, code 0 and the scan code the PC's
 // BIOS reports for it, with Shift, Ctrl and Alt mapped by the PC's table
-// (console/pc_keys.h), the one the terminal's key decoder uses too.
+// (console/pc_keys.h), the one the terminal's key decoder uses too: the
+// named keys, Tab, Enter, Esc and Backspace with their modifiers, the Alt
+// codes of the digit row, and Ctrl+2.
 //
 // Decisions where the console leaves a choice:
 // - Alt with a key that gives a character is the PC's Alt with that key: 0

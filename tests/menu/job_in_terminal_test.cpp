@@ -248,9 +248,12 @@ TEST(JobInTerminal, ALaunchThatCannotGoAheadIsReportedOnTheScreen) {
     const fs::path logging = temp.path() / "logcmd";
     testing::writeLoggingInterpreter(logging, log);
     testing::writeFile(temp.path() / "plain", "#!/bin/sh\n", 0644);
+    // A directory in the scratch folder: one whose own directory (/tmp, say)
+    // any account may write would refuse root's job before the start.
+    fs::create_directories(temp.path() / "folder");
     const std::string comspec = c.comspec == Comspec::logging         ? logging.string()
                                 : c.comspec == Comspec::missing       ? (temp.path() / "missing").string()
-                                : c.comspec == Comspec::directory     ? temp.path().string()
+                                : c.comspec == Comspec::directory     ? (temp.path() / "folder").string()
                                 : c.comspec == Comspec::notExecutable ? (temp.path() / "plain").string()
                                                                       : std::string();
 

@@ -460,20 +460,24 @@ TEST_F(LaunchJobTest, EachWayAJobEndsOrIsRefusedGoesToTheJobLog) {
 }
 
 // The real host, but one on which the account could change one of the tool's
-// files (as at a login whose tool directory is not the administrator's).
+// files (as at a login whose tool directory is not the administrator's), or
+// another account could (`openToOthers` says why, as for root's jobs).
 class ChangeableFilesHost final : public DosHost {
 public:
-  ChangeableFilesHost(ProcessSignals& signals, std::string file)
-      : host_(testing::hostFromEnvironment(signals)), file_(std::move(file)) {}
+  ChangeableFilesHost(ProcessSignals& signals, std::string file, std::string openToOthers = {})
+      : host_(testing::hostFromEnvironment(signals)), file_(std::move(file)), openToOthers_(std::move(openToOthers)) {}
   void changeDirectory(std::string_view dosPath) override { host_.changeDirectory(dosPath); }
   std::string currentDirectoryPath() override { return host_.currentDirectoryPath(); }
   DirectoryLock lockCurrentDirectory() override { return host_.lockCurrentDirectory(); }
-  std::optional<std::string> changeableToolFile(std::string_view) override { return file_; }
+  std::optional<ChangeableToolFile> changeableToolFile(std::string_view) override {
+    return ChangeableToolFile{file_, openToOthers_};
+  }
   int runCommand(Console& console, std::string_view command) override { return host_.runCommand(console, command); }
 
 private:
   PosixDosHost host_;
   std::string file_;
+  std::string openToOthers_;
 };
 
 // A job whose files the account can change copies and runs nothing: its line
@@ -504,6 +508,33 @@ TEST_F(LaunchJobTest, AJobWhoseFilesTheAccountCanChangeIsRefusedAndLogged) {
             (std::vector<LoggedMessage>{{LogPriority::warning,
                                          "job 1 (FULL backup): not started, this account can change the tool's files in " +
                                              dir + " (" + dir + "/BACKUP\\x1b[2J)"}}));
+}
+
+// Root's job whose file another account could change: the same line and
+// nothing run, and the log names the file and why.
+TEST_F(LaunchJobTest, ARootJobWhoseFilesAnotherAccountCouldChangeIsRefusedAndLogged) {
+  const std::string dir = toolDirectory().string();
+  ProcessSignals signals;
+  ChangeableFilesHost host(signals, dir + "/BACKUP", "owned by another account");
+  RecordingSystemLog recorded;
+  JobLog jobLog(recorded, {"root", "/dev/pts/3", false});
+  ScriptedTerminal terminal({"4", "x"});
+  terminal.keysAfterDiscard({});
+  Console console(terminal);
+  console.setColors(7, 1);
+  console.clearScreen();
+  console.locate(12, 1);
+  EXPECT_FALSE(launchJob(console, host, 4, jobLog));
+  EXPECT_FALSE(fs::exists(log()));
+  EXPECT_FALSE(fs::exists(toolDirectory() / "STARTUP.SV"));
+  EXPECT_EQ(terminal.bells(), 0);
+  ASSERT_FALSE(terminal.screensAtKeys().empty());
+  const Screen& waiting = terminal.screensAtKeys().front();
+  EXPECT_EQ(waiting.rowText(12), std::string(changeableFilesLine) + std::string(80 - changeableFilesLine.size(), ' '));
+  EXPECT_EQ(recorded.messages,
+            (std::vector<LoggedMessage>{{LogPriority::warning,
+                                         "job 4 (RESTORE): not started, another account could change the tool's files "
+                                         "in " + dir + " (" + dir + "/BACKUP: owned by another account)"}}));
 }
 
 // A terminal on which a signal comes while the terminal is taken back after

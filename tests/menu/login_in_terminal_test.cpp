@@ -9,8 +9,11 @@
 #include <grp.h>
 #include <langinfo.h>
 #include <locale.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -187,7 +190,7 @@ TEST(LoginInTerminal, TheFilesSettingsAndAFreshEnvironmentReachTheJob) {
 TEST(LoginInTerminal, TheMenusOwnLocaleIsTheOneItWasStartedWith) {
   NEED_PRIVATE_ETC(etc);
   const std::string locale = "C.UTF-8@x..y";
-  ASSERT_FALSE(namesLocaleOrZone(locale));
+  ASSERT_FALSE(namesLocale(locale));
   const locale_t loaded = ::newlocale(LC_CTYPE_MASK, locale.c_str(), static_cast<locale_t>(nullptr));
   ASSERT_NE(loaded, static_cast<locale_t>(nullptr));
   const std::string codeset = ::nl_langinfo_l(CODESET, loaded);
@@ -336,6 +339,69 @@ TEST(LoginInTerminal, AnyOtherCommandRunsNothing) {
   EXPECT_FALSE(fs::exists(witness));
 }
 
+// Another local account that knows the operator's password gets no shell
+// through su: su honours -s only for an account whose login shell is in
+// /etc/shells, and svmenu is not there, so su runs the menu with `-c id`,
+// which runs nothing. Listed there, -s would give the shell: the last case
+// shows what keeping it out prevents.
+TEST(LoginInTerminal, SuGivesNoShellToAnAccountThatKnowsThePassword) {
+  NEED_PRIVATE_ETC(etc);
+  if (!fs::exists("/etc/pam.d/su")) GTEST_SKIP() << "su has no PAM set-up here (/etc/pam.d/su)";
+  if (::access("/usr/bin/su", X_OK) != 0 && ::access("/bin/su", X_OK) != 0) GTEST_SKIP() << "no su";
+  const std::string su = ::access("/usr/bin/su", X_OK) == 0 ? "/usr/bin/su" : "/bin/su";
+  struct stat suInfo {};
+  if (::stat(su.c_str(), &suInfo) != 0 || suInfo.st_uid != 0 || (suInfo.st_mode & S_ISUID) == 0) {
+    GTEST_SKIP() << su << " is not set-uid root, so another account cannot run it";
+  }
+  constexpr const char* password = "operators-password";
+  // openssl passwd -6 -salt svmenutestsalt operators-password
+  constexpr const char* hash =
+      "$6$svmenutestsalt$ta0GmidVWbhY8E/s9UwD/3EZMcHm1Kg0X1YXqsxu3SI6X.WF3KHcZoVDu9lGmaE6qYG3w5gUPeHJOkv2vOzDO.";
+  const uid_t operatorId = testing::loginAccountId;
+  const uid_t otherId = testing::loginAccountId + 1;
+  Layout layout;
+  etc.addAccount(testing::loginAccountName, operatorId, operatorId, "/", layout.svmenu.string());
+  etc.addAccount("svmother", otherId, otherId, "/", "/bin/sh");
+  etc.setPasswordHash(testing::loginAccountName, hash);
+  etc.setPasswordHash("svmother", hash);
+  etc.write("svmenu.conf", layout.settings());
+  const std::string refusal = "svmenu: this account's login is the backup menu; it runs no commands";
+  const std::string ranId = "uid=" + std::to_string(operatorId) + "(" + testing::loginAccountName + ")";
+  struct Case {
+    const char* title;
+    std::vector<std::string> argv;
+    bool listed;  // the menu in /etc/shells
+    bool shell;   // whether `id` ran as the operator
+  };
+  const Case cases[] = {
+      {"su -s /bin/sh", {su, "-s", "/bin/sh", testing::loginAccountName, "-c", "id"}, false, false},
+      {"su -c id", {su, testing::loginAccountName, "-c", "id"}, false, false},
+      {"su -s /bin/sh, the menu in /etc/shells", {su, "-s", "/bin/sh", testing::loginAccountName, "-c", "id"}, true,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    if (c.listed) etc.appendLine("shells", layout.svmenu.string());
+    PtyOptions options;
+    options.runAs = std::make_pair(otherId, otherId);
+    options.workingDirectory = "/";
+    auto session = PtySession::start(c.argv, std::move(options));
+    ASSERT_TRUE(session->waitUntil(testing::anyRowShows("Password:"), patience)) << session->screenText();
+    session->send(std::string(password) + "\r");
+    const auto status = session->waitForExit(patience);
+    const std::string said = session->output();
+    if (c.shell) {
+      EXPECT_EQ(status, 0) << said;
+      EXPECT_NE(said.find(ranId), std::string::npos) << said;
+    } else {
+      EXPECT_EQ(status, 2) << said;
+      EXPECT_EQ(said.find("uid="), std::string::npos) << said;
+      EXPECT_NE(said.find(refusal), std::string::npos) << said;
+    }
+  }
+  EXPECT_TRUE(layout.calls().empty());
+}
+
 // sshd's ForceCommand with this login shell: `svmenu -c svmenu` or `-c` with
 // the program's own path is the menu, as a login: the environment's drive is
 // not read.
@@ -446,6 +512,57 @@ TEST(LoginInTerminal, AJobWhoseFilesTheAccountCanChangeIsRefused) {
   }
 }
 
+// Root runs no job whose files another account could change, at a login or
+// not: the same line, nothing copied or run, and a key brings the menu back.
+TEST(LoginInTerminal, RootsJobWhoseFilesAnotherAccountCouldChangeIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root: the menu runs as root, and files go to another account";
+  const uid_t account = testing::loginAccountId;
+  struct Case {
+    const char* title;
+    std::vector<std::string> argv;
+    std::function<void(Layout&)> open;
+  };
+  const Case cases[] = {
+      {"BACKUP another account's, no login", {"svmenu"},
+       [account](Layout& l) { ::chown((l.tools / "BACKUP").c_str(), account, account); }},
+      {"the tool directory writable by the group, no login", {"svmenu"},
+       [account](Layout& l) {
+         ::chown(l.tools.c_str(), 0, account);
+         ::chmod(l.tools.c_str(), 0775);
+       }},
+      {"the interpreter's directory writable by others, at a login", {"-svmenu"},
+       [](Layout& l) { ::chmod(l.bin.c_str(), 0757); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    // At a login the settings are the file's: a private /etc holds it.
+    std::variant<std::unique_ptr<PrivateEtc>, std::string> etc;
+    Layout layout(account);
+    if (c.argv.front().starts_with('-')) {
+      etc = PrivateEtc::make();
+      if (auto* why = std::get_if<std::string>(&etc)) GTEST_SKIP() << *why;
+      std::get<std::unique_ptr<PrivateEtc>>(etc)->write("svmenu.conf", layout.settings());
+    }
+    c.open(layout);
+    auto session = startLogin(layout, {.argv = c.argv,
+                                       .environment = {{"SVMENU_DRIVE_C", layout.drive.string()},
+                                                       {"COMSPEC", layout.interpreter.string()}}});
+    ASSERT_TRUE(session->waitForText(22, prompt, patience)) << session->screenText();
+    session->send("1");
+    ASSERT_TRUE(session->waitForText(12, refusedLine, patience)) << session->screenText();
+    EXPECT_EQ(session->rowText(12), std::string(refusedLine) + std::string(80 - refusedLine.size(), ' '));
+    EXPECT_EQ(session->rowText(13), std::string(80, ' '));
+    session->send("x");
+    ASSERT_TRUE(session->waitForText(22, prompt, patience)) << session->screenText();
+    EXPECT_FALSE(markedAt(*session, 9));
+    EXPECT_EQ(session->bells(), 0);
+    EXPECT_TRUE(layout.calls().empty());
+    EXPECT_EQ(testing::readFile(layout.tools / "STARTUP.SV"), "old\n");
+    session->send("5");
+    EXPECT_EQ(session->waitForExit(patience), 0) << session->screenText();
+  }
+}
+
 // The administrator's layout: everything root's and 0755 but STARTUP.SV,
 // 0664 in the operators' group. The job runs, and STARTUP.SV is rewritten
 // in place: still root's, in that group, 0664.
@@ -471,6 +588,86 @@ TEST(LoginInTerminal, TheAdministratorsLayoutRunsTheJobAndKeepsStartupsOwner) {
   EXPECT_EQ(info.st_mode & 07777, 0664u);
   session->send("5");
   EXPECT_EQ(session->waitForExit(patience), 0) << session->screenText();
+}
+
+// A process of an account outside the operators' group that takes the job
+// lock of a directory, as `flock -n DIRECTORY sleep 1000` would, and holds it
+// until it is killed. What it could do, it says once.
+class LockHolder {
+public:
+  enum class Outcome { held, cannotOpen, failed };
+
+  LockHolder(const fs::path& directory, uid_t account) {
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(fds[0]);
+      char said = 'f';
+      if (::setgroups(0, nullptr) == 0 && ::setgid(account) == 0 && ::setuid(account) == 0) {
+        const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        said = fd < 0 ? 'o' : ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 'h' : 'f';
+      }
+      [[maybe_unused]] const ssize_t n = ::write(fds[1], &said, 1);
+      ::pause();
+      ::_exit(0);
+    }
+    ::close(fds[1]);
+    char said = 'f';
+    if (pid_ > 0 && ::read(fds[0], &said, 1) == 1) {
+      outcome_ = said == 'h' ? Outcome::held : said == 'o' ? Outcome::cannotOpen : Outcome::failed;
+    }
+    ::close(fds[0]);
+  }
+  ~LockHolder() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  LockHolder(const LockHolder&) = delete;
+  LockHolder& operator=(const LockHolder&) = delete;
+
+  Outcome outcome() const { return outcome_; }
+
+private:
+  pid_t pid_ = -1;
+  Outcome outcome_ = Outcome::failed;
+};
+
+// The tool directory root:operators 0750: an account outside the group
+// cannot open it, so it cannot take the jobs' lock, and the operator's job
+// runs. The same directory 0755 lets that account hold every job up.
+TEST(LoginInTerminal, OnlyTheOperatorsCanHoldTheJobsLock) {
+  NEED_PRIVATE_ETC(etc);
+  const uid_t account = testing::loginAccountId;
+  const uid_t outsider = testing::loginAccountId + 1;
+  etc.addAccount(testing::loginAccountName, account, account, "/", "/usr/bin/svmenu");
+  const std::string lockTaken = "Another menu is running a job in C:\\SAVANTOR; this one was not started.";
+  for (const mode_t mode : {0750, 0755}) {
+    SCOPED_TRACE(mode == 0750 ? "0750" : "0755");
+    Layout layout(account);
+    ASSERT_EQ(::chown(layout.tools.c_str(), 0, account), 0);
+    ASSERT_EQ(::chmod(layout.tools.c_str(), mode), 0);
+    etc.write("svmenu.conf", layout.settings());
+    const LockHolder holder(layout.tools, outsider);
+    ASSERT_EQ(holder.outcome(), mode == 0750 ? LockHolder::Outcome::cannotOpen : LockHolder::Outcome::held);
+    auto session = startLogin(layout, {.runAs = std::make_pair(account, account)});
+    ASSERT_TRUE(session->waitForText(22, prompt, patience)) << session->screenText();
+    session->send("2");
+    if (mode == 0750) {
+      ASSERT_TRUE(session->waitUntil([](const testing::EmulatedTerminal& s) { return s.bells() >= 2; }, patience))
+          << session->screenText();
+      ASSERT_TRUE(session->waitForText(22, prompt, patience)) << session->screenText();
+      EXPECT_EQ(layout.calls(), (std::vector<std::string>{"COPY DAILY.SV STARTUP.SV", "BACKUP"}));
+    } else {
+      ASSERT_TRUE(session->waitForText(12, lockTaken, patience)) << session->screenText();
+      session->send("x");
+      ASSERT_TRUE(session->waitForText(22, prompt, patience)) << session->screenText();
+      EXPECT_TRUE(layout.calls().empty());
+    }
+    session->send("5");
+    EXPECT_EQ(session->waitForExit(patience), 0) << session->screenText();
+  }
 }
 
 // No shell is there to resume a stopped login: Ctrl+Z stops nothing, at the

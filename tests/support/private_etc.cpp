@@ -91,6 +91,15 @@ void PrivateEtc::addAccount(const std::string& name, uid_t uid, gid_t gid, const
   append("/etc/group", name + ":x:" + std::to_string(gid) + ":");
 }
 
+void PrivateEtc::setPasswordHash(const std::string& name, const std::string& hash) {
+  // Changed long ago, never to expire.
+  appendLine("shadow", name + ":" + hash + ":19000:0:99999:7:::");
+}
+
+void PrivateEtc::appendLine(const std::string& name, const std::string& line) {
+  append(fs::path("/etc") / name, line);
+}
+
 fs::path installProgramsFor(const fs::path& directory) {
   fs::create_directories(directory);
   ::chmod(directory.c_str(), 0755);

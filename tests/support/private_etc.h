@@ -29,6 +29,10 @@ public:
   // Adds an account (and a group of the same name and id) to /etc/passwd
   // and /etc/group.
   void addAccount(const std::string& name, uid_t uid, gid_t gid, const std::string& home, const std::string& shell);
+  // Gives an account added so a password: its crypt(3) hash in /etc/shadow.
+  void setPasswordHash(const std::string& name, const std::string& hash);
+  // Adds a line to /etc/NAME, which must be there.
+  void appendLine(const std::string& name, const std::string& line);
   // Makes another of the host's directories (/usr/bin, /srv, ...) an
   // overlay of its own in the namespace, as /etc is: what is written there
   // stays in the namespace. Throws std::runtime_error when it cannot.

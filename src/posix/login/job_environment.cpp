@@ -9,9 +9,9 @@ namespace svmenu {
 
 namespace {
 
-bool isLocaleOrZoneName(std::string_view name) {
-  return name == "LANG" || name == "TZ" || name.starts_with("LC_");
-}
+bool isLocaleName(std::string_view name) { return name == "LANG" || name.starts_with("LC_"); }
+
+bool holdsParentStep(std::string_view value) { return value.find("..") != std::string_view::npos; }
 
 std::string entry(std::string_view name, std::string_view value) {
   std::string text(name);
@@ -36,8 +36,12 @@ void fillIn(std::vector<std::string>& entries, std::string_view name, const std:
 
 }  // namespace
 
-bool namesLocaleOrZone(std::string_view value) {
-  return !value.starts_with('/') && value.find("..") == std::string_view::npos;
+bool namesLocale(std::string_view value) {
+  return value.find('/') == std::string_view::npos && !value.starts_with(':') && !holdsParentStep(value);
+}
+
+bool namesZone(std::string_view value) {
+  return !value.starts_with(':') && !value.starts_with('/') && !holdsParentStep(value);
 }
 
 std::vector<std::string> jobEnvironment(const MenuSettings& settings, const std::optional<AccountEntry>& account,
@@ -60,9 +64,8 @@ std::vector<std::string> jobEnvironment(const MenuSettings& settings, const std:
   for (const std::string& entry : environment) {
     const std::string_view name = entryName(entry);
     if (name.empty() || !seen.insert(name).second) continue;
-    if (name == "TERM") {
-      entries.push_back(entry);
-    } else if (isLocaleOrZoneName(name) && namesLocaleOrZone(std::string_view(entry).substr(name.size() + 1))) {
+    const std::string_view value = std::string_view(entry).substr(name.size() + 1);
+    if (name == "TERM" || (isLocaleName(name) && namesLocale(value)) || (name == "TZ" && namesZone(value))) {
       entries.push_back(entry);
     }
   }

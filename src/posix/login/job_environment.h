@@ -11,8 +11,9 @@
 //    bundled interpreter's path when the settings name none, and none when
 //    that is empty: unknown);
 //  - TERM;
-//  - LANG, LC_* and TZ where the value names a locale or a zone rather than
-//    a file: no '/' at its start and no "..".
+//  - LANG and LC_* where the value names a locale rather than a file, and TZ
+//    where it names a zone or a rule rather than a file (namesLocale,
+//    namesZone).
 // Nothing else.
 //
 // Outside a login the job inherits the menu's environment, with each
@@ -27,8 +28,16 @@
 
 namespace svmenu {
 
-// Whether a LANG, LC_* or TZ value names a locale or a zone, not a file.
-bool namesLocaleOrZone(std::string_view value);
+// Whether a LANG or LC_* value names a locale, not a file: the C library
+// loads a value with a '/' in it (or one that begins with ':', where a
+// search path is read) as a path, so none of them passes, nor one that
+// holds "..".
+bool namesLocale(std::string_view value);
+
+// Whether a TZ value names a zone (Europe/Berlin) or a rule (UTC0), not a
+// file: the C library reads a value that begins with ':' or '/' as a zone
+// file's path, and a zone name with ".." in it leaves the zone directory.
+bool namesZone(std::string_view value);
 
 // A login's: the entries, in that order; of `environment` (NAME=VALUE
 // entries) only the first entry of each name counts.

@@ -25,12 +25,76 @@ TEST(JobEnvironment, OnlyTheAccountsTheSettingsTheTerminalAndLocales) {
             (std::vector<std::string>{"PATH=/usr/bin:/bin", "COMSPEC=C:\\BIN\\CMD", "SVMENU_DRIVE_C=/"}));
 }
 
-TEST(JobEnvironment, ALocaleOrZoneIsANameNotAFile) {
-  for (const char* value : {"C", "C.UTF-8", "en_GB.UTF-8@euro", "Europe/Paris", ":Europe/Paris", "UTC0", ""}) {
-    EXPECT_TRUE(namesLocaleOrZone(value)) << value;
+TEST(JobEnvironment, ALocaleIsANameNotAFile) {
+  const struct {
+    const char* value;
+    bool locale;
+  } cases[] = {
+      {"C", true},
+      {"C.UTF-8", true},
+      {"en_GB.UTF-8@euro", true},
+      {"de_DE.UTF-8", true},
+      {"", true},
+      // The C library loads a value with a '/' in it as a path.
+      {"/usr/lib/locale/C.utf8", false},
+      {"/tmp/x", false},
+      {"tmp/x", false},
+      {"Europe/Paris", false},
+      {"C.UTF-8/", false},
+      // A leading ':' is a search path to it.
+      {":C.UTF-8", false},
+      {":", false},
+      // ".." anywhere, a path's or not.
+      {"../x", false},
+      {"a..b", false},
+      {"C.UTF-8@x..y", false},
+      {"..", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(namesLocale(c.value), c.locale) << c.value;
+}
+
+TEST(JobEnvironment, AZoneIsANameOrARuleNotAFile) {
+  const struct {
+    const char* value;
+    bool zone;
+  } cases[] = {
+      {"Europe/Berlin", true},
+      {"America/Argentina/Buenos_Aires", true},
+      {"UTC", true},
+      {"UTC0", true},
+      {"CET-1CEST,M3.5.0,M10.5.0/3", true},
+      {"", true},
+      // A leading ':' or '/' is a zone file's path to the C library.
+      {":Europe/Paris", false},
+      {":/etc/localtime", false},
+      {":", false},
+      {"/etc/localtime", false},
+      {"/tmp/x", false},
+      // A name with ".." in it leaves the zone directory.
+      {"../../tmp/x", false},
+      {"Europe/../../tmp", false},
+      {"a..b", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(namesZone(c.value), c.zone) << c.value;
+}
+
+// Each rule for its own names: a zone name is no locale, and a locale that
+// a zone rule would take is still refused as a locale.
+TEST(JobEnvironment, LocalesAndTheZoneEachByTheirOwnRule) {
+  const MenuSettings settings{{"/"}, {}, {}};
+  const std::vector<std::string> environment{
+      "LANG=Europe/Berlin", "LC_TIME=:C.UTF-8", "LC_CTYPE=C.UTF-8@x..y", "LC_MESSAGES=C.UTF-8",
+      "LC_ALL=/tmp/locale", "TZ=:/tmp/zone",     "LC_NUMERIC=de_DE.UTF-8",
+  };
+  EXPECT_EQ(jobEnvironment(settings, std::nullopt, "", environment),
+            (std::vector<std::string>{"SVMENU_DRIVE_C=/", "LC_MESSAGES=C.UTF-8", "LC_NUMERIC=de_DE.UTF-8"}));
+  for (const char* zone : {"TZ=Europe/Berlin", "TZ=UTC0"}) {
+    EXPECT_EQ(jobEnvironment(settings, std::nullopt, "", {zone}),
+              (std::vector<std::string>{"SVMENU_DRIVE_C=/", zone}));
   }
-  for (const char* value : {"/etc/localtime", "/tmp/x", "../x", "Europe/../../tmp", "a..b"}) {
-    EXPECT_FALSE(namesLocaleOrZone(value)) << value;
+  for (const char* zone : {"TZ=:Europe/Berlin", "TZ=/etc/localtime", "TZ=Europe/../../tmp/zone"}) {
+    EXPECT_EQ(jobEnvironment(settings, std::nullopt, "", {zone}), (std::vector<std::string>{"SVMENU_DRIVE_C=/"}))
+        << zone;
   }
 }
 

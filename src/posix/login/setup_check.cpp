@@ -89,7 +89,8 @@ std::vector<CheckLine> Check::run(const std::vector<std::string>& environment, c
       toolCommands(*tools);
     }
     const std::optional<std::string> program = comspecUsable_ ? interpreter() : std::nullopt;
-    if (start_.login && tools && program) changeableFiles(*tools, *program);
+    // Root's jobs are checked in every start, another account's at a login.
+    if ((start_.login || ::geteuid() == 0) && tools && program) changeableFiles(*tools, *program);
   }
   loginShell();
   systemLogger();
@@ -307,7 +308,16 @@ std::optional<std::string> Check::interpreter() {
 void Check::changeableFiles(const std::string& tools, const std::string& interpreter) {
   const uid_t uid = ::geteuid();
   if (uid == 0) {
-    add(ok("root may change every file anyway: the files of the jobs are not checked against it"));
+    // For root the other way round: what another account could change.
+    bool open = false;
+    for (const std::string& path : toolFilePaths(settings_.driveC.value, tools, interpreter, layout_.setupTarget)) {
+      if (const auto why = openToOtherAccounts(path)) {
+        open = true;
+        add(fault(path + " is " + *why + ", so every job of root's is refused: make it root's and not writable by " +
+                  "group or others"));
+      }
+    }
+    if (!open) add(ok("no other account can change the files that root's jobs run"));
     return;
   }
   const std::vector<std::string> changeable =

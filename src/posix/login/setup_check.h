@@ -16,7 +16,8 @@
 //  - the tool's commands found as svcmd finds them, and runnable;
 //  - the interpreter found and runnable;
 //  - at a login: every file that the account could change among those the
-//    jobs run (the check made before every job);
+//    jobs run (the check made before every job); for root, at a login or
+//    not, every one that another account could change;
 //  - the account's login shell;
 //  - whether a system logger listens at /dev/log (a warning only: the jobs
 //    then go unlogged).

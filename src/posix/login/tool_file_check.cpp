@@ -40,19 +40,23 @@ std::vector<std::string> entriesOf(const std::string& directory) {
   return names;
 }
 
-}  // namespace
-
-bool accountCanChange(const std::string& path, uid_t uid) {
-  struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0) return false;
-  // Its owner may point a link elsewhere, or give itself the write
-  // permission that the mode withholds now.
-  if (info.st_uid == uid) return true;
-  return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+// What lets another account than root change a file with this status, as
+// openToOtherAccounts names it. A symbolic link's own mode means nothing.
+std::optional<std::string> whyOpen(const struct stat& info) {
+  if (info.st_uid != 0) return "owned by another account";
+  if (S_ISLNK(info.st_mode)) return std::nullopt;
+  const bool group = (info.st_mode & S_IWGRP) != 0;
+  const bool others = (info.st_mode & S_IWOTH) != 0;
+  if (group && others) return "writable by group and others";
+  if (group) return "writable by group";
+  if (others) return "writable by others";
+  return std::nullopt;
 }
 
-std::vector<std::string> toolFilesJobsRun(const std::string& driveCRoot, const std::string& toolDirectory,
-                                          const std::string& interpreter, std::string_view setupFile) {
+}  // namespace
+
+std::vector<std::string> toolFilePaths(const std::string& driveCRoot, const std::string& toolDirectory,
+                                       const std::string& interpreter, std::string_view setupFile) {
   std::vector<std::string> paths;
   const fs::path root = plain(driveCRoot);
   const fs::path tool = plain(toolDirectory);
@@ -67,16 +71,30 @@ std::vector<std::string> toolFilesJobsRun(const std::string& driveCRoot, const s
     if (setup.status == LookupStatus::found && name == setup.name) continue;
     paths.push_back(entryPath(tool.string(), name));
   }
-  const fs::path program = plain(fs::absolute(interpreter).string());
+  // An empty interpreter runs nothing: its start fails, and that is the
+  // report the menu gives.
+  if (interpreter.empty()) return paths;
+  std::error_code error;
+  const fs::path absolute = fs::absolute(interpreter, error);
+  const fs::path program = plain(error ? interpreter : absolute.string());
   paths.push_back(program.string());
   paths.push_back(program.parent_path().string());
   return paths;
 }
 
+bool accountCanChange(const std::string& path, uid_t uid) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return false;
+  // Its owner may point a link elsewhere, or give itself the write
+  // permission that the mode withholds now.
+  if (info.st_uid == uid) return true;
+  return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
 std::vector<std::string> changeableToolFiles(const std::string& driveCRoot, const std::string& toolDirectory,
                                              const std::string& interpreter, uid_t uid, std::string_view setupFile) {
   std::vector<std::string> changeable;
-  for (std::string& path : toolFilesJobsRun(driveCRoot, toolDirectory, interpreter, setupFile)) {
+  for (std::string& path : toolFilePaths(driveCRoot, toolDirectory, interpreter, setupFile)) {
     if (accountCanChange(path, uid)) changeable.push_back(std::move(path));
   }
   return changeable;
@@ -84,22 +102,63 @@ std::vector<std::string> changeableToolFiles(const std::string& driveCRoot, cons
 
 std::optional<std::string> changeableToolFile(const std::string& driveCRoot, const std::string& toolDirectory,
                                               const std::string& interpreter, uid_t uid, std::string_view setupFile) {
-  for (const std::string& path : toolFilesJobsRun(driveCRoot, toolDirectory, interpreter, setupFile)) {
+  for (const std::string& path : toolFilePaths(driveCRoot, toolDirectory, interpreter, setupFile)) {
     if (accountCanChange(path, uid)) return path;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> openToOtherAccounts(const std::string& path) {
+  struct stat link {};
+  if (::lstat(path.c_str(), &link) != 0) return std::nullopt;
+  if (const auto why = whyOpen(link)) return why;
+  if (!S_ISLNK(link.st_mode)) return std::nullopt;
+  // What root runs through the link is the file it points to. One that is
+  // not there runs nothing.
+  struct stat target {};
+  if (::stat(path.c_str(), &target) != 0) return std::nullopt;
+  if (const auto why = whyOpen(target)) return "points to a file " + *why;
+  return std::nullopt;
+}
+
+std::optional<ChangeableToolFile> toolFileOpenToOthers(const std::string& driveCRoot,
+                                                       const std::string& toolDirectory,
+                                                       const std::string& interpreter, std::string_view setupFile) {
+  for (const std::string& path : toolFilePaths(driveCRoot, toolDirectory, interpreter, setupFile)) {
+    if (auto why = openToOtherAccounts(path)) return ChangeableToolFile{path, std::move(*why)};
   }
   return std::nullopt;
 }
 
 ToolFileGuard loginToolFileGuard(std::string setupFile) {
   return [setupFile = std::move(setupFile)](const MenuSettings& settings,
-                                            std::string_view dosPath) -> std::optional<std::string> {
+                                            std::string_view dosPath) -> std::optional<ChangeableToolFile> {
     const uid_t account = ::geteuid();
-    if (account == 0) return std::nullopt;
     const MappedPath tool = mapDosPath(settings.driveC.value, dosPath);
     // changeDirectory has found it already; what cannot be mapped runs nothing.
     if (tool.status != MapStatus::found) return std::nullopt;
-    return changeableToolFile(settings.driveC.value, tool.host, commandInterpreter(settings), account, setupFile);
+    const std::string interpreter = commandInterpreter(settings);
+    if (account == 0) return toolFileOpenToOthers(settings.driveC.value, tool.host, interpreter, setupFile);
+    if (auto path = changeableToolFile(settings.driveC.value, tool.host, interpreter, account, setupFile)) {
+      return ChangeableToolFile{std::move(*path), {}};
+    }
+    return std::nullopt;
   };
+}
+
+ToolFileGuard rootToolFileGuard(std::string setupFile) {
+  return [setupFile = std::move(setupFile)](const MenuSettings& settings,
+                                            std::string_view dosPath) -> std::optional<ChangeableToolFile> {
+    const MappedPath tool = mapDosPath(settings.driveC.value, dosPath);
+    if (tool.status != MapStatus::found) return std::nullopt;
+    return toolFileOpenToOthers(settings.driveC.value, tool.host, commandInterpreter(settings), setupFile);
+  };
+}
+
+ToolFileGuard toolFileGuardFor(bool login, uid_t uid, std::string setupFile) {
+  if (uid == 0) return rootToolFileGuard(std::move(setupFile));
+  if (login) return loginToolFileGuard(std::move(setupFile));
+  return {};
 }
 
 }  // namespace svmenu

@@ -1,7 +1,6 @@
 #include "posix/tty/terminfo.h"
 
-#include <string>
-#include <string_view>
+#include <cstddef>
 
 // term.h defines a macro for every capability name, so it comes last and this
 // file uses no other names.
@@ -14,24 +13,22 @@ namespace {
 
 bool isKeyName(const char* name) { return name != nullptr && name[0] == 'k'; }
 
-// tigetstr's answer for a capability the entry has: not absent (nullptr), not
-// a name that is no string (-1), not cancelled or empty.
+// A string the entry has: not absent (nullptr), not cancelled (-1, which is
+// also tigetstr's answer for a name that is no string), not empty.
 bool present(const char* value) {
   return value != nullptr && value != reinterpret_cast<const char*>(-1) && *value != '\0';
 }
 
+// One key string the entry has, with its bytes as the terminal sends them:
 // terminfo keeps strings NUL-terminated and writes a NUL byte as \200.
-std::string sentBytes(std::string_view stored) {
-  std::string bytes(stored);
-  for (char& byte : bytes) {
+void add(std::vector<KeyCapability>& keys, const char* name, const char* value) {
+  if (!present(value)) return;
+  KeyCapability& key = keys.emplace_back();
+  key.name = name;
+  key.bytes = value;
+  for (char& byte : key.bytes) {
     if (byte == '\x80') byte = '\0';
   }
-  return bytes;
-}
-
-void add(std::vector<KeyCapability>& keys, const char* name, const char* value) {
-  if (!isKeyName(name) || !present(value)) return;
-  keys.push_back({name, sentBytes(value)});
 }
 
 }  // namespace
@@ -48,18 +45,29 @@ TerminalDescription describeTerminal(const char* name) {
   }
   TerminalDescription description;
   try {
-    description.features.backgroundColourErase = tigetflag("bce") > 0;
-    description.features.eraseCharacters = present(tigetstr("ech"));
-    description.features.addressesCursor = present(tigetstr("cup"));
-    std::vector<KeyCapability>& keys = description.keys;
-    for (int i = 0; strnames[i] != nullptr; ++i) add(keys, strnames[i], tigetstr(strnames[i]));
-    // The extended names follow the extended booleans and numbers; their
-    // strings are the last ext_Strings of the entry's strings.
+    // The capabilities' own macros read the loaded entry by index.
+    description.features.backgroundColourErase = back_color_erase > 0;
+    description.features.eraseCharacters = present(erase_chars);
+    description.features.addressesCursor = present(cursor_address);
+    // The entry's strings are an array in the order of strnames: the
+    // predefined ones are read by index, with no lookup of their names. The
+    // extended names follow the extended booleans and numbers in ext_Names,
+    // and are looked up by name.
     const TERMTYPE& entry = cur_term->type;
+    const int predefined = entry.num_Strings - entry.ext_Strings;
     const int namesBefore = entry.ext_Booleans + entry.ext_Numbers;
+    std::size_t room = 0;
+    for (int i = 0; i < predefined && strnames[i] != nullptr; ++i)
+      room += isKeyName(strnames[i]) && present(entry.Strings[i]);
+    for (int i = 0; i < entry.ext_Strings; ++i) room += isKeyName(entry.ext_Names[namesBefore + i]);
+    std::vector<KeyCapability>& keys = description.keys;
+    keys.reserve(room);
+    for (int i = 0; i < predefined && strnames[i] != nullptr; ++i) {
+      if (isKeyName(strnames[i])) add(keys, strnames[i], entry.Strings[i]);
+    }
     for (int i = 0; i < entry.ext_Strings; ++i) {
       const char* extendedName = entry.ext_Names[namesBefore + i];
-      add(keys, extendedName, tigetstr(extendedName));
+      if (isKeyName(extendedName)) add(keys, extendedName, tigetstr(extendedName));
     }
   } catch (...) {
     del_curterm(cur_term);

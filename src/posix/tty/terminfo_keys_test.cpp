@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "ansi/key_decoder.h"
 #include "ansi/key_decoder_invariants.h"
+#include "support/terminfo_names.h"
 
 namespace svmenu {
 namespace {
@@ -36,20 +35,6 @@ TEST(TerminfoKeysTest, ReadsStandardAndExtendedKeyStrings) {
   EXPECT_TRUE(describeTerminal("no-such-terminal-type").keys.empty());
 }
 
-// Every terminal type of the terminfo database on this machine.
-std::vector<std::string> terminfoNames() {
-  namespace fs = std::filesystem;
-  std::set<std::string> names;
-  for (const char* root : {"/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo"}) {
-    std::error_code error;
-    for (auto it = fs::recursive_directory_iterator(root, error); !error && it != fs::recursive_directory_iterator();
-         it.increment(error)) {
-      if (it->is_regular_file(error) && it.depth() == 1) names.insert(it->path().filename().string());
-    }
-  }
-  return {names.begin(), names.end()};
-}
-
 std::string describeStep(const DecoderStep& step) {
   return step.kind == DecoderStep::Kind::key ? "key " + escapeBytes(step.key) : "nothing";
 }
@@ -66,7 +51,7 @@ std::vector<std::string> decode(const std::shared_ptr<const KeyTable>& table, Ch
 // keys typed after it are keys of their own. (Pauses shorter than the Esc
 // timeout between the bytes make no difference to the decoder.)
 TEST(TerminfoKeysTest, NoKeyStringOfAnyTerminalGivesADigit) {
-  const std::vector<std::string> names = terminfoNames();
+  const std::vector<std::string> names = testing::terminfoNames();
   // ncurses-term holds the descriptions of more than a thousand terminals.
   ASSERT_GT(names.size(), 1000u) << "the terminfo database is not installed in full (ncurses-term)";
   const std::string T(1, scriptTimeout);

@@ -296,6 +296,33 @@ TEST(CheckCommand, AnotherSvmenuAsTheLoginShellIsAWarning) {
       << named.out;
 }
 
+// Root's own check looks the other way round, as root's jobs are checked:
+// every file of the jobs that another account could change is a fault.
+TEST(CheckCommand, RootsOwnCheckNamesWhatAnotherAccountCouldChange) {
+  NEED_PRIVATE_ETC(etc);
+  const Programs programs;
+  Layout layout(programs);
+  etc.write("svmenu.conf", layout.settings());
+  const std::vector<std::string> check = {"/usr/bin/env", "-u", "SVMENU_DRIVE_C", "-u", "COMSPEC",
+                                          layout.svmenu.string(), "--check"};
+  const CheckRun passes = runProgram(check, false);
+  EXPECT_EQ(passes.status, 0) << passes.out;
+  EXPECT_NE(passes.out.find("ok: no other account can change the files that root's jobs run"), std::string::npos)
+      << passes.out;
+  ::chmod((layout.tools / "BACKUP").c_str(), 0775);
+  ::chown((layout.tools / "FULL.SV").c_str(), account, 0);
+  const CheckRun fails = runProgram(check, false);
+  EXPECT_EQ(fails.status, 1) << fails.out;
+  const std::string tools = layout.tools.string();
+  EXPECT_EQ(fails.lines("fault:"),
+            (std::vector<std::string>{
+                "fault: " + tools + "/BACKUP is writable by group, so every job of root's is refused: make it root's "
+                                    "and not writable by group or others",
+                "fault: " + tools + "/FULL.SV is owned by another account, so every job of root's is refused: make "
+                                    "it root's and not writable by group or others"}))
+      << fails.out;
+}
+
 // Usage: another account's check is root's; a name with no account, or
 // more than one, is a usage error; nothing goes to standard output.
 TEST(CheckCommand, UsageErrorsHaveStatusTwo) {

@@ -1,6 +1,7 @@
 // Which file of a job the account can change, asked with the account's own
 // rights: the check runs in a child process that has become an unprivileged
-// user (root only).
+// user (root only). And which file of root's job another account could
+// change: by owner and mode (root only, to give files away).
 #include "posix/login/tool_file_check.h"
 
 #include <grp.h>
@@ -90,6 +91,131 @@ TEST(ToolFileCheck, TheFirstFileTheAccountCanChange) {
     const std::string expected = c.expected.empty() ? "" : (t / c.expected).string();
     EXPECT_EQ(askAsAccount((t / "c").string() + "/", t / "c/SAVANTOR", t / "bin/svcmd"), expected);
   }
+}
+
+// An empty interpreter (COMSPEC= in the settings file) runs nothing, so
+// there is nothing of it to look at: its start fails instead.
+TEST(ToolFileCheck, AnEmptyInterpreterIsNoPath) {
+  testing::TempDirectory temp;
+  const fs::path t = temp.path();
+  testing::writeFile(t / "c/SAVANTOR/BACKUP", "#!/bin/sh\n", 0555);
+  EXPECT_EQ(toolFilePaths((t / "c").string(), (t / "c/SAVANTOR").string(), "", "STARTUP.SV"),
+            (std::vector<std::string>{(t / "c/SAVANTOR").string(), (t / "c").string(),
+                                      (t / "c/SAVANTOR/BACKUP").string()}));
+}
+
+// The layout of the check above for root's jobs: everything root's and
+// 0755 (files 0644, BACKUP 0555), STARTUP.SV 0664 in another group, the
+// interpreter in bin/.
+void rootsLayout(const fs::path& t) {
+  ::chmod(t.c_str(), 0755);
+  for (const char* name : {"FULL.SV", "RESTORE.SV"}) testing::writeFile(t / "c/SAVANTOR" / name, "x", 0644);
+  testing::writeFile(t / "c/SAVANTOR/BACKUP", "#!/bin/sh\n", 0555);
+  testing::writeFile(t / "c/SAVANTOR/startup.sv", "", 0664);
+  ::chown((t / "c/SAVANTOR/startup.sv").c_str(), 0, account);  // STARTUP.SV, ignoring case
+  ::chmod((t / "c/SAVANTOR/startup.sv").c_str(), 0664);
+  testing::writeFile(t / "bin/svcmd", "", 0755);
+  for (const fs::path& directory : {t / "c", t / "c/SAVANTOR", t / "bin"}) ::chmod(directory.c_str(), 0755);
+}
+
+TEST(ToolFileCheck, TheFirstFileOfRootsJobThatAnotherAccountCouldChange) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give files to another account";
+  struct Case {
+    const char* title;
+    std::function<void(const fs::path&)> open;
+    std::string expected;  // relative to the scratch folder; "" none
+    std::string why;
+  };
+  const Case cases[] = {
+      {"root's own layout, STARTUP.SV 0664 in the group", [](const fs::path&) {}, "", ""},
+      {"STARTUP.SV is not looked at",
+       [](const fs::path& t) {
+         ::chown((t / "c/SAVANTOR/startup.sv").c_str(), account, account);
+         ::chmod((t / "c/SAVANTOR/startup.sv").c_str(), 0666);
+       },
+       "", ""},
+      {"BACKUP owned by another account",
+       [](const fs::path& t) { ::chown((t / "c/SAVANTOR/BACKUP").c_str(), account, 0); }, "c/SAVANTOR/BACKUP",
+       "owned by another account"},
+      {"the tool directory writable by group", [](const fs::path& t) { ::chmod((t / "c/SAVANTOR").c_str(), 0775); },
+       "c/SAVANTOR", "writable by group"},
+      {"the tool directory in another account's hands",
+       [](const fs::path& t) { ::chown((t / "c/SAVANTOR").c_str(), account, 0); }, "c/SAVANTOR",
+       "owned by another account"},
+      {"drive C's directory writable by others", [](const fs::path& t) { ::chmod((t / "c").c_str(), 0757); }, "c",
+       "writable by others"},
+      {"above drive C is not looked at", [](const fs::path& t) { ::chmod(t.c_str(), 0777); }, "", ""},
+      {"an entry writable by group and others",
+       [](const fs::path& t) { ::chmod((t / "c/SAVANTOR/FULL.SV").c_str(), 0666); }, "c/SAVANTOR/FULL.SV",
+       "writable by group and others"},
+      {"a subdirectory the operators write",
+       [](const fs::path& t) {
+         fs::create_directory(t / "c/SAVANTOR/OUT");
+         ::chown((t / "c/SAVANTOR/OUT").c_str(), 0, account);
+         ::chmod((t / "c/SAVANTOR/OUT").c_str(), 0770);
+       },
+       "c/SAVANTOR/OUT", "writable by group"},
+      {"a link owned by another account",
+       [](const fs::path& t) {
+         fs::create_symlink(t / "c/SAVANTOR/FULL.SV", t / "c/SAVANTOR/LINK.SV");
+         ::lchown((t / "c/SAVANTOR/LINK.SV").c_str(), account, account);
+       },
+       "c/SAVANTOR/LINK.SV", "owned by another account"},
+      {"a link of root's to a file of another account's",
+       [](const fs::path& t) {
+         testing::writeFile(t / "theirs", "", 0644);
+         ::chown((t / "theirs").c_str(), account, account);
+         fs::create_symlink(t / "theirs", t / "c/SAVANTOR/RESTORE.COM");
+       },
+       "c/SAVANTOR/RESTORE.COM", "points to a file owned by another account"},
+      {"a link of root's to a file of root's", [](const fs::path& t) {
+         fs::create_symlink(t / "c/SAVANTOR/FULL.SV", t / "c/SAVANTOR/LINK.SV");
+       }, "", ""},
+      {"the interpreter owned by another account",
+       [](const fs::path& t) { ::chown((t / "bin/svcmd").c_str(), account, account); }, "bin/svcmd",
+       "owned by another account"},
+      {"the interpreter's directory writable by others", [](const fs::path& t) { ::chmod((t / "bin").c_str(), 0777); },
+       "bin", "writable by group and others"},
+      {"the interpreter's directory writable by others alone",
+       [](const fs::path& t) { ::chmod((t / "bin").c_str(), 01757); }, "bin", "writable by others"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    testing::TempDirectory temp;
+    const fs::path t = temp.path();
+    rootsLayout(t);
+    c.open(t);
+    const auto found = toolFileOpenToOthers((t / "c").string() + "/", (t / "c/SAVANTOR").string(),
+                                            (t / "bin/svcmd").string(), "STARTUP.SV");
+    if (c.expected.empty()) {
+      EXPECT_EQ(found.has_value() ? found->path + ": " + found->openToOthers : "", "");
+    } else {
+      ASSERT_TRUE(found.has_value());
+      EXPECT_EQ(found->path, (t / c.expected).string());
+      EXPECT_EQ(found->openToOthers, c.why);
+    }
+  }
+}
+
+// Who runs the menu, and how, decides which check there is.
+TEST(ToolFileCheck, RootsCheckInEveryStartTheAccountsAtALogin) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give files to another account";
+  testing::TempDirectory temp;
+  const fs::path t = temp.path();
+  rootsLayout(t);
+  ::chown((t / "c/SAVANTOR/BACKUP").c_str(), account, 0);
+  const MenuSettings settings{{(t / "c").string()}, Setting{(t / "bin/svcmd").string()}, {}};
+  for (const bool login : {false, true}) {
+    SCOPED_TRACE(login ? "a login" : "no login");
+    const ToolFileGuard guard = toolFileGuardFor(login, 0, "STARTUP.SV");
+    ASSERT_TRUE(guard);
+    const auto found = guard(settings, "C:\\SAVANTOR");
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->path, (t / "c/SAVANTOR/BACKUP").string());
+    EXPECT_EQ(found->openToOthers, "owned by another account");
+  }
+  EXPECT_TRUE(toolFileGuardFor(true, account, "STARTUP.SV"));
+  EXPECT_FALSE(toolFileGuardFor(false, account, "STARTUP.SV"));
 }
 
 }  // namespace
