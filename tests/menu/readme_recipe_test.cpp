@@ -10,6 +10,7 @@
 // sshd and the service manager do not run here: stand-ins for `sshd` and
 // `systemctl` note how they were called, and the sshd configuration is
 // looked at as a file.
+#include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -127,7 +128,9 @@ TEST(ReadmeRecipe, TheOperatorsSetUpWorksAsWritten) {
                                  "UsePAM yes\nX11Forwarding yes\nPrintMotd no\nAcceptEnv LANG LC_*\n"
                                  "Subsystem sftp /usr/lib/openssh/sftp-server\n");
   }
-  ASSERT_FALSE(::getpwnam("operator")) << "an account named operator exists already";
+  // The recipe makes both; on a host that has either, it cannot run as written.
+  if (::getpwnam("operator") != nullptr) GTEST_SKIP() << "this host has an account named operator already";
+  if (::getgrnam("operators") != nullptr) GTEST_SKIP() << "this host has a group named operators already";
 
   TempDirectory work;
   const fs::path standIns = work.path() / "stand-ins";

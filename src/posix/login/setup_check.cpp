@@ -125,10 +125,14 @@ bool Check::settingsFile(const std::string& path) {
   for (const UnusableValue& unusable : file_.unusable) {
     const bool drive = unusable.name == driveCName;
     (drive ? driveUsable_ : comspecUsable_) = false;
-    add(fault(path + " " + unusableValueText(unusable) + ", so the menu does not start: " +
-              (drive ? "give drive C's directory as an absolute path"
-                     : "give the absolute path of an executable file, or leave COMSPEC out for the svcmd beside "
-                       "svmenu")));
+    const bool relative = unusable.why == "a relative path";
+    std::string change;
+    if (drive)
+      change = relative ? "give drive C's directory as an absolute path" : "name a directory that exists";
+    else
+      change = std::string(relative ? "give the absolute path of an executable file" : "name an executable file") +
+               ", or leave COMSPEC out for the svcmd beside svmenu";
+    add(fault(path + " " + unusableValueText(unusable) + ", so the menu does not start: " + change));
   }
   // A file whose settings cannot be read leaves nothing more to know.
   if (unread || file_.lineFault) return false;
