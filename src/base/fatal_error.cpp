@@ -1,6 +1,7 @@
 #include "base/fatal_error.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace svmenu {
 
@@ -23,8 +24,11 @@ std::string placeText(Place place) {
   return text;
 }
 
-FatalError::FatalError(ErrorMessage message, Place place)
-    : message_(message), place_(place), what_(std::string(messageText(message)) + " at " + placeText(place)) {}
+FatalError::FatalError(ErrorMessage message, Place place, std::string hostDetail)
+    : message_(message),
+      place_(place),
+      hostDetail_(std::move(hostDetail)),
+      what_(std::string(messageText(message)) + " at " + placeText(place)) {}
 
 const char* FatalError::what() const noexcept { return what_.c_str(); }
 

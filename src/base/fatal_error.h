@@ -56,15 +56,22 @@ std::string placeText(Place place);
 
 class FatalError : public std::exception {
 public:
-  FatalError(ErrorMessage message, Place place);
+  // `hostDetail` is what the host can tell besides the DOS message, in its
+  // own words: the host path that was looked for and the setting that named
+  // it, say. It never reaches the report on the screen, which stays as the
+  // DOS program wrote it; it goes to the log and, once the terminal is given
+  // back, to standard error. Empty when the host has nothing to add.
+  FatalError(ErrorMessage message, Place place, std::string hostDetail = {});
 
   ErrorMessage message() const noexcept { return message_; }
   Place place() const noexcept { return place_; }
+  const std::string& hostDetail() const noexcept { return hostDetail_; }
   const char* what() const noexcept override;
 
 private:
   ErrorMessage message_;
   Place place_;
+  std::string hostDetail_;
   std::string what_;
 };
 

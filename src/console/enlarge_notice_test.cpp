@@ -18,5 +18,20 @@ TEST(EnlargeNotice, WordsWrapToTheWidthAndStopAtTheLastRow) {
   EXPECT_TRUE(enlargeNoticeLines(0, 0).empty());
 }
 
+// Keys count only while the picture is shown, and the picture's return after
+// the notice asks for the input to go; a picture drawn again does not.
+TEST(EnlargeNotice, KeysCountOnlyWhileThePictureIsShown) {
+  NoticeKeys keys;
+  EXPECT_TRUE(keys.keysCount());
+  EXPECT_FALSE(keys.pictureShown());
+  keys.noticeShown();
+  EXPECT_FALSE(keys.keysCount());
+  keys.noticeShown();
+  EXPECT_FALSE(keys.keysCount());
+  EXPECT_TRUE(keys.pictureShown());
+  EXPECT_TRUE(keys.keysCount());
+  EXPECT_FALSE(keys.pictureShown());
+}
+
 }  // namespace
 }  // namespace svmenu

@@ -27,7 +27,7 @@ int runInterpreter(Console& console, InterpreterRun& run, std::string_view comma
   run.whileChildRuns([&] {
     const auto lent = console.lendToChild();
     if (const std::optional<StartFailure> failure = run.start(command))
-      throw FatalError(startFailureMessage(*failure), Place::startInterpreter);
+      throw FatalError(startFailureMessage(*failure), Place::startInterpreter, run.startFailureDetail());
     status = run.wait();
   });
   endIfTerminationAsked(run, status);

@@ -5,6 +5,7 @@
 // signals while it runs, and whether the program has been asked to end.
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "console/console.h"
@@ -35,6 +36,11 @@ public:
   // directory, with a copy of the environment and the program's standard
   // streams. Nothing when it started, else why it could not.
   virtual std::optional<StartFailure> start(std::string_view command) = 0;
+
+  // What the host can tell of a start that failed, for the fatal error's
+  // host detail (the interpreter's path, the setting that named it, the
+  // host's reason); empty when it has nothing to add.
+  virtual std::string startFailureDetail() const { return {}; }
 
   // Waits until the interpreter that start() started has ended, and returns
   // its exit status (as a shell gives it: 128 + n where signal n ended it).

@@ -1,10 +1,12 @@
 // svmenu on a POSIX host: the menu on the terminal of standard input and
 // output, its jobs run through the command interpreter as child processes;
 // or, with --job, one of those jobs without the menu and without a terminal.
-// Its other arguments are -h/--help and -V/--version, and at a login the -c
-// of a login shell (posix/login/start_kind.h).
+// Its other arguments are -h/--help and -V/--version, --check [ACCOUNT] for
+// the check of a set-up, and at a login the -c of a login shell
+// (posix/login/start_kind.h).
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -18,9 +20,11 @@
 #include "menu/job_request.h"
 #include "menu/job_without_menu.h"
 #include "menu/launch_job.h"
+#include "menu/menu_entry_table.h"
 #include "menu/program.h"
 #include "posix/command_options.h"
 #include "posix/environment.h"
+#include "posix/login/check_command.h"
 #include "posix/login/own_environment.h"
 #include "posix/login/settings_file.h"
 #include "posix/login/settings_order.h"
@@ -33,26 +37,50 @@
 #include "posix/tty/posix_terminal.h"
 #include "posix/user_and_terminal.h"
 
+namespace {
+
+// What the check of a set-up looks for, from the menu's entry table.
+svmenu::ToolLayout toolLayout() {
+  svmenu::ToolLayout layout{std::string(svmenu::toolDirectory), {}, std::string(svmenu::setupTargetName), {}};
+  for (const svmenu::MenuEntry& entry : svmenu::menuEntryTable) {
+    if (entry.toolCommand.empty()) continue;
+    layout.setupFiles.emplace_back(svmenu::setupFileOf(entry));
+    if (std::find(layout.toolCommands.begin(), layout.toolCommands.end(), entry.toolCommand) ==
+        layout.toolCommands.end())
+      layout.toolCommands.emplace_back(entry.toolCommand);
+  }
+  return layout;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) try {
   // Before the terminal is touched: an option's answer changes nothing on it.
   const svmenu::StartKind start = svmenu::readStartKind(argc, argv, svmenu::ownExecutablePath());
-  if (start.answer) return svmenu::deliverAnswer(*start.answer);
+  // The check of a set-up needs no terminal, and changes and runs nothing.
+  if (start.check) return svmenu::runCheckCommand(*start.check, toolLayout(), svmenu::ownExecutablePath());
   // One job without the menu: its words read as on every platform.
   std::optional<svmenu::JobRequest> job;
-  if (!start.jobWords.empty()) {
+  if (!start.answer && !start.jobWords.empty()) {
     const svmenu::JobWords words =
         svmenu::readJobWords(std::vector<std::string_view>(start.jobWords.begin(), start.jobWords.end()));
     if (!words.job) return svmenu::deliverAnswer(svmenu::usageError(words.error));
     job = words.job;
   }
-  if (const auto refusal = svmenu::refuseLoginWithoutTerminal(start.login, ::isatty(STDIN_FILENO) == 1,
-                                                              ::isatty(STDOUT_FILENO) == 1)) {
-    return svmenu::deliverAnswer(*refusal);
-  }
-  // Every job in the system log, and a settings file that stops the menu.
+  // Every job in the system log, a refused login and a settings file that
+  // stops the menu. (The logger is not reached before the first message.)
   svmenu::SyslogSystemLog systemLog;
   svmenu::JobLog log(systemLog, {svmenu::realUserName(), svmenu::terminalName(), start.login,
                                  job ? svmenu::JobOrigin::jobOption : svmenu::JobOrigin::menu});
+  if (start.answer) {
+    if (start.refusedCommand) log.loginRefusedCommand(*start.refusedCommand);
+    return svmenu::deliverAnswer(*start.answer);
+  }
+  if (const auto refusal = svmenu::refuseLoginWithoutTerminal(start.login, ::isatty(STDIN_FILENO) == 1,
+                                                              ::isatty(STDOUT_FILENO) == 1)) {
+    log.loginRefusedNoTerminal();
+    return svmenu::deliverAnswer(*refusal);
+  }
   const svmenu::SettingsRead file = svmenu::readSettingsFile(std::string(svmenu::settingsFilePath));
   if (const auto* fault = std::get_if<svmenu::SettingsFault>(&file)) {
     std::fprintf(stderr, "%s\n", fault->message.c_str());
@@ -81,7 +109,10 @@ int main(int argc, char** argv) try {
   }
   // $TERM's entry, read once for the check and for the terminal.
   const svmenu::TerminalDescription description = svmenu::describeTerminal();
-  if (svmenu::refuseTerminalWithoutCursorMoves(description.features)) return 1;
+  if (svmenu::refuseTerminalWithoutCursorMoves(description.features)) {
+    if (start.login) log.loginRefusedTerminalType(svmenu::environmentValue("TERM").value_or(""));
+    return 1;
+  }
   // The process's one signal owner, shared by the terminal and the jobs. At
   // a login no shell is there to resume a stopped menu or job: the stop key
   // does nothing, for the menu and for every job.
@@ -89,12 +120,19 @@ int main(int argc, char** argv) try {
   svmenu::PosixTerminal terminal(signals, description);
   svmenu::Console console(terminal);
   svmenu::PosixDosHost host(signals, settled.settings, settled.jobEnvironment, guard);
-  return svmenu::runProgram(console, svmenu::jobLauncher(host, log), log);
+  // The host's side of a fatal error, under the report the screen keeps:
+  // which host path was looked for, and which setting named it.
+  const auto toStandardError = [](std::string_view line) {
+    std::fprintf(stderr, "svmenu: %.*s\n", static_cast<int>(line.size()), line.data());
+  };
+  return svmenu::runProgram(console, svmenu::jobLauncher(host, log), log, toStandardError);
 } catch (const svmenu::FatalError& error) {
   // One the console could not report: before the terminal was set up (its
   // signals could not be), or after it was given back (they could not be
   // put back). The report's line goes to standard error, and the status is
   // no success.
   std::fprintf(stderr, "%s\n", svmenu::reportLine(error).c_str());
+  if (!error.hostDetail().empty())
+    std::fprintf(stderr, "svmenu: %s\n", svmenu::escapeControls(error.hostDetail()).c_str());
   return 1;
 }

@@ -9,10 +9,22 @@ void JobLog::menuEnded(int status) {
              menuEndedText(status));
 }
 
-void JobLog::fatalError(std::string_view report) { log_.write(LogPriority::error, fatalErrorText(report)); }
+void JobLog::fatalError(std::string_view report, std::string_view hostDetail) {
+  log_.write(LogPriority::error, fatalErrorText(report, hostDetail));
+}
 
 void JobLog::settingsRefused(std::string_view report) {
   log_.write(LogPriority::error, settingsRefusedText(report));
+}
+
+void JobLog::loginRefusedCommand(std::string_view command) {
+  log_.write(LogPriority::warning, loginRefusedCommandText(session_, command));
+}
+
+void JobLog::loginRefusedNoTerminal() { log_.write(LogPriority::warning, loginRefusedNoTerminalText(session_)); }
+
+void JobLog::loginRefusedTerminalType(std::string_view terminalType) {
+  log_.write(LogPriority::warning, loginRefusedTerminalTypeText(session_, terminalType));
 }
 
 void JobLog::jobStarted(const LoggedJob& job, std::string_view directory) {

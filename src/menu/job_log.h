@@ -30,9 +30,17 @@ public:
   void menuStarted();
   // A status other than 0 is a warning.
   void menuEnded(int status);
-  void fatalError(std::string_view report);
+  // `report` is the report's line; `hostDetail` what the host told besides.
+  void fatalError(std::string_view report, std::string_view hostDetail = {});
   // `report` is the one line the menu wrote on standard error.
   void settingsRefused(std::string_view report);
+
+  // A login refused before the menu was shown (warnings): asked to run a
+  // command, without a terminal, or on a terminal that cannot move the
+  // cursor (`terminalType` is TERM's value).
+  void loginRefusedCommand(std::string_view command);
+  void loginRefusedNoTerminal();
+  void loginRefusedTerminalType(std::string_view terminalType);
 
   // A job's life. `directory` is the tool directory as the host names it.
   void jobStarted(const LoggedJob& job, std::string_view directory);

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/escaped_text.h"
 #include "menu/session_facts.h"
 
 namespace svmenu {
@@ -18,12 +19,6 @@ struct LoggedJob {
   std::string_view name;
 };
 
-// C0 controls (below 0x20, and 0x7F) and bytes that are not well-formed
-// UTF-8 (a raw C1 control among them) as "\x1b"; the C1 controls written in
-// UTF-8 (U+0080 to U+009F) and the bidirectional embeddings, overrides and
-// isolates (U+202A to U+202E, U+2066 to U+2069) as "\u{202e}"; every other
-// character as it is.
-std::string escapeControls(std::string_view text);
 
 // Whole seconds, the fraction dropped: "2 s", "12 min 3 s", "1 h 0 min 5 s".
 std::string durationText(std::chrono::steady_clock::duration took);
@@ -42,9 +37,17 @@ std::string lockTakenText(const LoggedJob& job, std::string_view directory);
 std::string changeableFileRefusedText(const LoggedJob& job, std::string_view directory, std::string_view file);
 std::string openFileRefusedText(const LoggedJob& job, std::string_view directory, std::string_view file,
                                 std::string_view why);
+// A login refused before the menu was shown: asked to run a command (the
+// words after -c), started without a terminal, or on a terminal whose type
+// cannot move the cursor.
+std::string loginRefusedCommandText(const SessionFacts& session, std::string_view command);
+std::string loginRefusedNoTerminalText(const SessionFacts& session);
+std::string loginRefusedTerminalTypeText(const SessionFacts& session, std::string_view terminalType);
 std::string menuStartedText(const SessionFacts& session);
 std::string menuEndedText(int status);
-std::string fatalErrorText(std::string_view report);
+// The report's line, and after it what the host told besides (FatalError's
+// hostDetail), when it told anything.
+std::string fatalErrorText(std::string_view report, std::string_view hostDetail = {});
 // The line the menu wrote on standard error about a settings file it would
 // not use ("svmenu: FILE: line N: FAULT"), the program's name left out.
 std::string settingsRefusedText(std::string_view report);

@@ -68,12 +68,26 @@ TEST(JobLog, EachEventHasItsPriorityAndItsText) {
        LogPriority::warning,
        "job 4 (RESTORE): not started, another account could change the tool's files in /srv/dos/c/SAVANTOR "
        "(/srv/dos/c/SAVANTOR/RESTORE: writable by group)"},
+      {[&](JobLog& log) { log.loginRefusedCommand("ls -la"); }, LogPriority::warning,
+       "login of operator on /dev/pts/3 refused: asked to run the command \"ls -la\", and it runs no commands"},
+      {[&](JobLog& log) { log.loginRefusedNoTerminal(); }, LogPriority::warning,
+       "login of operator on /dev/pts/3 refused: it needs a terminal on standard input and output"},
+      {[&](JobLog& log) { log.loginRefusedTerminalType("dumb"); }, LogPriority::warning,
+       "login of operator on /dev/pts/3 refused: the terminal type \"dumb\" cannot move the cursor"},
       {[&](JobLog& log) { log.menuStarted(); }, LogPriority::info,
        "menu started by operator on /dev/pts/3, not as a login"},
       {[&](JobLog& log) { log.menuEnded(0); }, LogPriority::info, "menu ended with status 0"},
       {[&](JobLog& log) { log.menuEnded(143); }, LogPriority::warning, "menu ended with status 143"},
       {[&](JobLog& log) { log.fatalError("Path not found in module SVMENU   at address 0C04:0001"); },
        LogPriority::error, "fatal error: Path not found in module SVMENU   at address 0C04:0001"},
+      {[&](JobLog& log) {
+         log.fatalError("Path not found in module SVMENU   at address 0C04:0001",
+                        "C:\\SAVANTOR is /srv/dos/c/SAVANTOR (drive C: from SVMENU_DRIVE_C in /etc/svmenu.conf line 3): "
+                        "No such file or directory");
+       },
+       LogPriority::error,
+       "fatal error: Path not found in module SVMENU   at address 0C04:0001; C:\\SAVANTOR is /srv/dos/c/SAVANTOR "
+       "(drive C: from SVMENU_DRIVE_C in /etc/svmenu.conf line 3): No such file or directory"},
       {[&](JobLog& log) { log.settingsRefused("svmenu: /etc/svmenu.conf: line 3: unknown name 'FOO'"); },
        LogPriority::error,
        "not started, the settings file cannot be used: /etc/svmenu.conf: line 3: unknown name 'FOO'"},
@@ -195,6 +209,8 @@ TEST(JobLog, ControlCharactersInNamesAndPathsAreEscaped) {
   log.openFileRefused(job, "/srv/\nSAV", "/srv/\nSAV/\x9b" "BACKUP", "owned by another account");
   log.settingsRefused("svmenu: /etc/svmenu.conf: line 2: malformed line \"\x1b[31m\"");
   log.menuStarted();
+  log.loginRefusedCommand("printf '\x1b]0;x\x07'\nforged");
+  log.loginRefusedTerminalType("x\x1b[2J");
   const std::vector<LoggedMessage> expected{
       {LogPriority::info, "job 1 (FULL backup) started by op\\x1b]0;x\\x07 on /dev/pts/\\x0a3 in /srv/\\x0aSAV"},
       {LogPriority::warning, "job 1 (FULL backup): not started, another job is running in /srv/\\x0aSAV"},
@@ -207,6 +223,12 @@ TEST(JobLog, ControlCharactersInNamesAndPathsAreEscaped) {
       {LogPriority::error,
        "not started, the settings file cannot be used: /etc/svmenu.conf: line 2: malformed line \"\\x1b[31m\""},
       {LogPriority::info, "menu started by op\\x1b]0;x\\x07 on /dev/pts/\\x0a3, not as a login"},
+      {LogPriority::warning,
+       "login of op\\x1b]0;x\\x07 on /dev/pts/\\x0a3 refused: asked to run the command "
+       "\"printf '\\x1b]0;x\\x07'\\x0a" "forged\", and it runs no commands"},
+      {LogPriority::warning,
+       "login of op\\x1b]0;x\\x07 on /dev/pts/\\x0a3 refused: the terminal type \"x\\x1b[2J\" cannot move "
+       "the cursor"},
   };
   EXPECT_EQ(recorded.messages, expected);
 }

@@ -5,11 +5,11 @@
 #include <new>
 #include <optional>
 
+#include "base/escaped_text.h"
 #include "base/fatal_error.h"
 #include "base/program_end.h"
 #include "console/console.h"
 #include "console/silent_terminal.h"
-#include "menu/job_log_messages.h"
 #include "menu/job_steps.h"
 #include "menu/launch_job.h"
 
@@ -47,6 +47,9 @@ int fatalStatus(const FatalError& error, JobLog& log, const ErrorLine& say) {
   const std::string report = reportLine(error);
   log.fatalError(report);
   say(said(report));
+  // The host's side of it, as under the menu's report: which host path was
+  // looked for, and which setting named it.
+  if (!error.hostDetail().empty()) say(said(escapeControls(error.hostDetail())));
   return jobRefusedStatus;
 }
 

@@ -1,4 +1,5 @@
 #include "menu/menu_entries.h"
+#include "menu/menu_entry_table.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,19 @@ TEST(MenuEntries, AnotherTableIsReadTheSameWay) {
   EXPECT_EQ(entries.readEntry(), "first");
   EXPECT_EQ(entries.readEntry(), "second");
   EXPECT_THROW(entries.readEntry(), FatalError);
+}
+
+}  // namespace
+}  // namespace svmenu
+
+namespace svmenu {
+namespace {
+
+// The setup file each job's copy reads, as the check of a set-up looks for
+// it; the end entry copies nothing.
+TEST(MenuEntryTable, EachJobsSetupFileIsTheWordItsCopyReads) {
+  const std::string_view files[] = {"FULL.SV", "DAILY.SV", "INCR.SV", "RESTORE.SV", ""};
+  for (std::size_t i = 0; i < menuEntryTable.size(); ++i) EXPECT_EQ(setupFileOf(menuEntryTable[i]), files[i]) << i;
 }
 
 }  // namespace

@@ -41,6 +41,16 @@ inline constexpr std::array<MenuEntry, 5> menuEntryTable{{
     {5, "End -- Quit to DOS    ", {}, {}, {}, {}},
 }};
 
+// The setup file that an entry's setup copy reads, "FULL.SV" for
+// "COPY FULL.SV STARTUP.SV"; empty for the end entry.
+constexpr std::string_view setupFileOf(const MenuEntry& entry) {
+  std::string_view command = entry.setupCopy;
+  const auto first = command.find(' ');
+  if (first == std::string_view::npos) return {};
+  command.remove_prefix(first + 1);
+  return command.substr(0, command.find(' '));
+}
+
 // The last entry ends the program; it alone runs no job.
 inline constexpr std::int16_t endChoice = menuEntryTable.back().number;
 

@@ -2,6 +2,8 @@
 #include <string>
 #include <string_view>
 
+#include "posix/menu_settings.h"
+
 namespace svmenu {
 
 // Makes the host directory that a DOS path maps to (drive_mapping.h, with
@@ -11,7 +13,13 @@ namespace svmenu {
 //
 // Throws FatalError "Path not found" for a missing directory, a path through a
 // non-directory or a drive that is not mapped, and "Path/File access error"
-// when the host refuses access.
+// when the host refuses access. Its host detail names the host path looked
+// for, where drive C came from, and the host's reason:
+// "C:\SAVANTOR is /srv/dos/c/SAVANTOR (drive C: from SVMENU_DRIVE_C in
+// /etc/svmenu.conf line 3): No such file or directory".
+void changeDirectory(const Setting& driveC, std::string_view dosPath);
+// The same for a drive C whose origin is not known (the report then names
+// none).
 void changeDirectory(const std::string& driveC, std::string_view dosPath);
 
 }  // namespace svmenu

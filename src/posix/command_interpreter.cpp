@@ -1,5 +1,7 @@
 #include "posix/command_interpreter.h"
 
+#include <utility>
+
 #include "base/fatal_error.h"
 #include "posix/drive_mapping.h"
 #include "posix/own_executable_path.h"
@@ -8,14 +10,17 @@ namespace svmenu {
 
 namespace {
 
-[[noreturn]] void cannotStart() { throw FatalError(ErrorMessage::illegalFunctionCall, Place::startInterpreter); }
+[[noreturn]] void cannotStart(std::string detail) {
+  throw FatalError(ErrorMessage::illegalFunctionCall, Place::startInterpreter, std::move(detail));
+}
 
 }  // namespace
 
 std::string executableDirectory() {
   std::string path = ownExecutablePath();
   const auto slash = path.rfind('/');
-  if (slash == std::string::npos) cannotStart();  // unknown, too
+  // Unknown, too.
+  if (slash == std::string::npos) cannotStart("the running program's own path (/proc/self/exe) cannot be read");
   path.resize(slash == 0 ? 1 : slash);
   return path;
 }
@@ -25,10 +30,21 @@ std::string commandInterpreter(const MenuSettings& settings) {
     const std::string& comspec = settings.comspec->value;
     if (!isDosPath(comspec)) return comspec;
     MappedPath mapped = mapDosPath(settings.driveC.value, comspec);
-    if (mapped.status != MapStatus::found) cannotStart();
+    if (mapped.status != MapStatus::found) {
+      const HostPathFault fault = hostPathFault(settings.driveC.value, comspec);
+      std::string detail = "the interpreter " + comspec;
+      if (!fault.host.empty()) detail += " is " + fault.host;
+      cannotStart(detail + " (" + interpreterSource(settings) + ", " + driveCSource(settings.driveC) +
+                  "): " + (fault.reason.empty() ? "not a program" : fault.reason));
+    }
     return std::move(mapped.host);
   }
   return bundledInterpreter();
+}
+
+std::string interpreterSource(const MenuSettings& settings) {
+  if (settings.comspec) return settingSource(comspecName, *settings.comspec);
+  return "the svcmd beside svmenu, no COMSPEC given";
 }
 
 std::string bundledInterpreter() {

@@ -25,4 +25,9 @@ std::string bundledInterpreter();
 // The directory of the running program's executable.
 std::string executableDirectory();
 
+// Where the interpreter came from, as the host's reports name it: "from
+// COMSPEC in /etc/svmenu.conf line 2", "from COMSPEC in the environment",
+// "the svcmd beside svmenu, no COMSPEC given".
+std::string interpreterSource(const MenuSettings& settings);
+
 }  // namespace svmenu

@@ -1,7 +1,8 @@
 #pragma once
 // The options of svmenu: -h/--help and -V/--version, answered before the
 // terminal is touched, and --job JOB [--wait[=SECONDS]], which runs one job
-// without the menu. The menu itself takes no arguments.
+// without the menu. The menu itself takes no arguments. (The check of a
+// set-up, --check, is read with the login's rules: posix/login/start_kind.h.)
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,7 +11,7 @@
 namespace svmenu {
 
 inline constexpr std::string_view usageLine =
-    "usage: svmenu [-h | --help] [-V | --version]\n"
+    "usage: svmenu [-h | --help] [-V | --version] | svmenu --check [ACCOUNT]\n"
     "       svmenu --job JOB [--wait[=SECONDS]]\n";
 
 // What the program prints and the status it ends with instead of running

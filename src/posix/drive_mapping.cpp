@@ -2,9 +2,16 @@
 
 #include <sys/stat.h>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <vector>
+
+#include "posix/directory_handle.h"
 
 #include "posix/directory_lookup.h"
 
@@ -37,6 +44,27 @@ std::vector<std::string_view> splitComponents(std::string_view path) {
     }
   }
   return components;
+}
+
+// How many entries of `directory` equal `name` ignoring case.
+int entriesIgnoringCase(const std::string& directory, std::string_view name) {
+  const DirectoryHandle handle(::opendir(directory.c_str()));
+  if (!handle) return 0;
+  int count = 0;
+  while (const dirent* entry = ::readdir(handle.get())) {
+    const std::string_view entryName = entry->d_name;
+    if (entryName != "." && entryName != ".." && equalIgnoringAsciiCase(entryName, name)) ++count;
+  }
+  return count;
+}
+
+// Why `path` is not a directory that can be entered; empty when it is one.
+std::string directoryReason(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::strerror(errno);
+  if (!S_ISDIR(info.st_mode)) return std::strerror(ENOTDIR);
+  if (::faccessat(AT_FDCWD, path.c_str(), X_OK, AT_EACCESS) != 0) return std::strerror(errno);
+  return {};
 }
 
 }  // namespace
@@ -109,6 +137,55 @@ MappedPath mapDosPath(const std::string& driveC, std::string_view dosPath) {
     if (const MapStatus status = directoryStatus(host); status != MapStatus::found) return {status, {}};
   }
   return {MapStatus::found, std::move(host)};
+}
+
+HostPathFault hostPathFault(const std::string& driveC, std::string_view dosPath) {
+  std::string_view rest = dosPath;
+  if (const auto colon = rest.find(':'); colon != std::string_view::npos) {
+    if (colon != 1 || (rest[0] != 'C' && rest[0] != 'c'))
+      return {{}, "drive " + std::string(rest.substr(0, colon + 1)) + " is not mapped"};
+    rest.remove_prefix(2);
+  }
+  const bool fromRoot = !rest.empty() && isSeparator(rest.front());
+  const std::string base = fromRoot ? driveC : std::string(".");
+  if (fromRoot) rest.remove_prefix(1);
+  std::vector<std::string_view> components = rest.empty() ? std::vector<std::string_view>{} : splitComponents(rest);
+  if (!components.empty() && components.back().empty()) components.pop_back();
+
+  std::vector<std::string> mapped;
+  // The path reached, then the components not reached yet as written.
+  const auto withRest = [&](std::size_t from) {
+    std::string host = join(base, mapped);
+    for (std::size_t i = from; i < components.size(); ++i) host = entryPath(host, components[i]);
+    return host;
+  };
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    const std::string reached = join(base, mapped);
+    if (std::string why = directoryReason(reached); !why.empty()) return {withRest(i), why};
+    const std::string_view component = components[i];
+    if (component.empty()) return {withRest(i), "an empty name"};
+    if (component == ".") continue;
+    if (component == "..") {
+      if (!mapped.empty() && mapped.back() != "..") {
+        mapped.pop_back();
+      } else if (fromRoot) {
+        return {withRest(i), "the root of drive C: has no parent"};
+      } else {
+        mapped.emplace_back("..");
+      }
+      continue;
+    }
+    const EntryLookup entry = lookUpEntry(reached, component);
+    if (entry.status == LookupStatus::accessDenied) return {withRest(i), std::strerror(EACCES)};
+    if (entry.status != LookupStatus::found) {
+      if (entriesIgnoringCase(reached, component) > 1)
+        return {withRest(i), "more than one entry is named so, ignoring case"};
+      return {withRest(i), std::strerror(ENOENT)};
+    }
+    mapped.push_back(entry.name);
+  }
+  const std::string host = join(base, mapped);
+  return {host, directoryReason(host)};
 }
 
 }  // namespace svmenu

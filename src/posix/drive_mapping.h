@@ -48,4 +48,18 @@ struct MappedPath {
 // The host path of a DOS path, with drive C at the host directory `driveC`.
 MappedPath mapDosPath(const std::string& driveC, std::string_view dosPath);
 
+// Where a DOS path that cannot be used leads on the host, for the report of
+// a fatal error or a check: the host path as far as its components were
+// found, the rest as written ("/srv/dos/c/SAVANTOR" when SAVANTOR is not
+// there), and why it ends there, in the host's words: strerror's text ("No
+// such file or directory", "Not a directory", "Permission denied"), or that
+// two entries match a name ignoring case, or that the drive is not mapped.
+struct HostPathFault {
+  std::string host;
+  std::string reason;
+  bool operator==(const HostPathFault&) const = default;
+};
+// The whole path a directory that can be searched gives no reason (empty).
+HostPathFault hostPathFault(const std::string& driveC, std::string_view dosPath);
+
 }  // namespace svmenu

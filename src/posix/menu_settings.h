@@ -20,6 +20,10 @@ inline constexpr std::string_view driveCName = "SVMENU_DRIVE_C";
 inline constexpr std::string_view comspecName = "COMSPEC";
 inline constexpr std::string_view pathName = "PATH";
 
+// The administrator's settings file (posix/login/settings_file.h), which a
+// value of origin `file` came from.
+inline constexpr std::string_view settingsFilePath = "/etc/svmenu.conf";
+
 enum class SettingOrigin {
   environment,  // the environment the menu was started with
   file,         // the settings file, on `line`
@@ -32,6 +36,15 @@ struct Setting {
   std::size_t line = 0;  // the file's line (from 1) for a value of the file
   bool operator==(const Setting&) const = default;
 };
+
+// Where the value of the setting `name` came from, as the host's reports
+// name it: "from SVMENU_DRIVE_C in /etc/svmenu.conf line 3", "from
+// SVMENU_DRIVE_C in the environment", "by default".
+std::string settingSource(std::string_view name, const Setting& setting);
+
+// Drive C and where it came from: "drive C: from SVMENU_DRIVE_C in
+// /etc/svmenu.conf line 3", "drive C: / by default".
+std::string driveCSource(const Setting& driveC);
 
 struct MenuSettings {
   Setting driveC{"/"};             // never empty; absolute once settled

@@ -13,7 +13,7 @@
 namespace svmenu {
 
 void PosixDosHost::changeDirectory(std::string_view dosPath) {
-  svmenu::changeDirectory(settings_.driveC.value, dosPath);
+  svmenu::changeDirectory(settings_.driveC, dosPath);
 }
 
 std::string PosixDosHost::currentDirectoryPath() {

@@ -2,6 +2,7 @@
 
 #include <sys/wait.h>
 
+#include <cstring>
 #include <optional>
 #include <string>
 #include <utility>
@@ -45,9 +46,16 @@ public:
     const std::vector<std::string> arguments{interpreter_, "/C", std::string(command)};
     ChildProcess::Started started =
         ChildProcess::start(interpreter_, arguments, environment_, {.stopsIgnored = signals_.stopsIgnored()});
-    if (!started.child) return startFailureOf(started.error);
+    if (!started.child) {
+      startError_ = started.error;
+      return startFailureOf(started.error);
+    }
     child_.emplace(std::move(*started.child));
     return std::nullopt;
+  }
+
+  std::string startFailureDetail() const override {
+    return "the interpreter " + interpreter_ + " (" + interpreterSource(settings_) + "): " + std::strerror(startError_);
   }
 
   int wait() override { return exitStatusOf(child_->wait()); }
@@ -57,6 +65,7 @@ private:
   const MenuSettings& settings_;
   const std::vector<std::string>& environment_;
   std::string interpreter_;
+  int startError_ = 0;
   std::optional<ChildProcess> child_;
 };
 

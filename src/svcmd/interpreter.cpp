@@ -3,7 +3,7 @@
 #include "dos/dos_names.h"
 #include "svcmd/command_line.h"
 #include "svcmd/copy_command.h"
-#include "svcmd/program_lookup.h"
+#include "posix/program_lookup.h"
 
 namespace svmenu::svcmd {
 

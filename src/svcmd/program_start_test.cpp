@@ -9,7 +9,7 @@
 
 #include "support/host_fixture.h"
 #include "svcmd/child_process.h"
-#include "svcmd/program_lookup.h"
+#include "posix/program_lookup.h"
 
 namespace svmenu::svcmd {
 namespace {

@@ -55,6 +55,7 @@ struct WindowsConsoleTerminal::State {
   void showCursor(bool visible);
   void restoreUserModes();
   void windowMayHaveChanged();
+  void dropInput();
   std::string readByte(KeyWait wait);
   std::string keyOf(const KEY_EVENT_RECORD& event);
 
@@ -76,6 +77,7 @@ struct WindowsConsoleTerminal::State {
   bool childOutputKept = false;  // until the next key, see keepChildOutput
   Window shownWindow;
   bool noticeShown = false;
+  NoticeKeys noticeKeys;  // no key acts while the notice is up
 
   // A key event for several presses of a key, and half a surrogate pair.
   std::string repeatedKey;
@@ -135,12 +137,15 @@ void WindowsConsoleTerminal::State::draw(const Screen& screen) {
   if (!now->holdsScreen()) {
     if (!noticeShown || !(shownWindow == *now)) drawNotice(*now);
     noticeShown = true;
+    noticeKeys.noticeShown();
     shownKnown = false;
     shownWindow = *now;
     return;
   }
   if (noticeShown || !(shownWindow == *now)) shownKnown = false;
   noticeShown = false;
+  // What was typed under the notice was typed blind.
+  if (noticeKeys.pictureShown()) dropInput();
   shownWindow = *now;
 
   int first = 1;
@@ -175,6 +180,13 @@ void WindowsConsoleTerminal::State::windowMayHaveChanged() {
   if (!haveLatest || !outputIsConsole) return;
   const auto now = window();
   if (now && !(*now == shownWindow)) draw(latest);
+}
+
+// Every key event that waits, and what is left of one already read.
+void WindowsConsoleTerminal::State::dropInput() {
+  repeatsLeft = 0;
+  highSurrogate = 0;
+  if (inputIsConsole) ::FlushConsoleInputBuffer(input);
 }
 
 void WindowsConsoleTerminal::State::restoreUserModes() {
@@ -233,11 +245,20 @@ void WindowsConsoleTerminal::present(const Screen& screen) {
 
 std::string WindowsConsoleTerminal::readKey(KeyWait wait) {
   State& s = *state_;
+  // Under the notice a key is read, so that none is left for later, and
+  // dropped; so are the presses left of a repeated key.
+  if (!s.noticeKeys.keysCount()) s.repeatsLeft = 0;
   if (s.repeatsLeft > 0) {
     --s.repeatsLeft;
     return s.repeatedKey;
   }
-  if (!s.inputIsConsole) return s.readByte(wait);
+  if (!s.inputIsConsole) {
+    for (;;) {
+      s.windowMayHaveChanged();
+      std::string byte = s.readByte(wait);
+      if (byte.empty() || s.noticeKeys.keysCount()) return byte;
+    }
+  }
   for (;;) {
     DWORD pending = 0;
     if (!::GetNumberOfConsoleInputEvents(s.input, &pending)) throw ProgramEnd{0};
@@ -258,6 +279,10 @@ std::string WindowsConsoleTerminal::readKey(KeyWait wait) {
       s.windowMayHaveChanged();
     } else if (record.EventType == KEY_EVENT) {
       std::string key = s.keyOf(record.Event.KeyEvent);
+      if (!s.noticeKeys.keysCount()) {
+        s.repeatsLeft = 0;
+        continue;
+      }
       if (!key.empty()) {
         // What a child left in view was kept for this key only.
         if (std::exchange(s.childOutputKept, false)) s.shownKnown = false;
@@ -269,9 +294,7 @@ std::string WindowsConsoleTerminal::readKey(KeyWait wait) {
 
 void WindowsConsoleTerminal::discardPendingKeys() {
   State& s = *state_;
-  s.repeatsLeft = 0;
-  s.highSurrogate = 0;
-  if (s.inputIsConsole) ::FlushConsoleInputBuffer(s.input);
+  s.dropInput();
   s.windowMayHaveChanged();  // a size event may have gone with the keys
 }
 

@@ -16,6 +16,9 @@
 //   large enough again. The console reports a new buffer size as an event; a
 //   window that shrinks inside a larger buffer sends none, so while the notice
 //   is up the window is looked at every quarter of a second.
+//   No key acts while the notice is up: each is read and dropped, and when
+//   the picture comes back the console's input buffer is emptied, so only
+//   keys pressed with the menu in view count (console/enlarge_notice.h).
 // - The cursor is hidden while the menu waits, shown to a child and at the
 //   end. The buffer's and the window's sizes are never changed; at the end
 //   the closing screen stays in view with the user's colours set for what

@@ -8,6 +8,7 @@
 #include <syslog.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -15,9 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "support/eventually.h"
 #include "support/host_fixture.h"
 #include "support/private_dev.h"
+#include "support/private_etc.h"
 #include "support/pty_session.h"
+#include "svcmd/child_process.h"
 
 namespace svmenu {
 namespace {
@@ -206,6 +210,156 @@ TEST(JobLogInTerminal, WithoutALoggerNothingChangesOnTheScreenOrInTheStatus) {
   EXPECT_EQ(with.report.at("status"), without.report.at("status"));
   EXPECT_EQ(with.report.at("failed tool"), without.report.at("failed tool"));
   EXPECT_EQ(with.report.at("failed copy"), without.report.at("failed copy"));
+}
+
+// A datagram socket at /dev/log of the private /dev; -1 when it cannot be
+// bound (reported as a fault).
+int bindLogger(const Reporter& report) {
+  const int socketFd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strcpy(address.sun_path, "/dev/log");
+  if (socketFd < 0 || ::bind(socketFd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    report("fault", "cannot bind /dev/log");
+    return -1;
+  }
+  return socketFd;
+}
+
+void reportDatagrams(int socketFd, const Reporter& report) {
+  char datagram[2048];
+  for (;;) {
+    const ssize_t n = ::recv(socketFd, datagram, sizeof datagram, MSG_DONTWAIT);
+    if (n < 0) break;
+    report("datagram", std::string(datagram, static_cast<std::size_t>(n)));
+  }
+}
+
+// A login refused before the menu is shown leaves a warning that names the
+// account and the terminal: a -c with another command (its control
+// characters escaped), a login without a terminal, and a terminal type that
+// cannot move the cursor.
+TEST(JobLogInTerminal, RefusedLoginsAreLoggedWithTheAccountAndTheTerminal) {
+  TempDirectory temp;
+  fs::create_directories(temp.path() / "scratch");
+  const testing::PrivateDevRun run = testing::runWithPrivateDev(temp.path() / "scratch", [&](const Reporter& report) {
+    const int socketFd = bindLogger(report);
+    if (socketFd < 0) return 1;
+    for (const std::vector<std::string>& words :
+         {std::vector<std::string>{SVMENU_BINARY, "-c", "ls -la \x1b[2J"}, {SVMENU_BINARY, "-c", "svmenu"}}) {
+      testing::ChildRun child;
+      child.arguments = words;
+      child.directory = temp.path();
+      report("status", std::to_string(testing::runChild(child).exitStatus()));
+    }
+    PtyOptions options;
+    options.program = SVMENU_BINARY;
+    options.environment = {{"TERM", "dumb"}};
+    auto session = PtySession::start({"-svmenu"}, std::move(options));
+    const auto status = session->waitForExit(patience);
+    report("status", status ? std::to_string(*status) : "none");
+    reportDatagrams(socketFd, report);
+    ::close(socketFd);
+    return 0;
+  });
+  if (!run.skipped.empty()) GTEST_SKIP() << "no private /dev/log: " << run.skipped;
+  ASSERT_EQ(run.status, 0) << faults(run.report);
+  EXPECT_EQ(run.report.at("status"), (std::vector<std::string>{"2", "2", "1"}));
+  const int warning = LOG_USER | LOG_WARNING;
+  const std::vector<std::string> expected{
+      R"(login of root on no terminal refused: asked to run the command "ls -la \\x1b\[2J", and it runs no commands)",
+      "login of root on no terminal refused: it needs a terminal on standard input and output",
+      R"(login of root on /dev/pts/[0-9]+ refused: the terminal type "dumb" cannot move the cursor)",
+  };
+  const std::vector<std::string> datagrams =
+      run.report.contains("datagram") ? run.report.at("datagram") : std::vector<std::string>{};
+  ASSERT_EQ(datagrams.size(), expected.size()) << lines(datagrams);
+  const std::regex form(R"(<([0-9]+)>[A-Z][a-z]{2} [ 0-9][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2} svmenu\[[0-9]+\]: (.*))");
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(datagrams[i]);
+    std::smatch parts;
+    ASSERT_TRUE(std::regex_match(datagrams[i], parts, form));
+    EXPECT_EQ(std::stoi(parts[1]), warning);
+    const std::string text = parts[2];
+    EXPECT_TRUE(std::regex_match(text, std::regex(expected[i]))) << expected[i];
+  }
+}
+
+// A fatal error at a login whose drive C, from line 3 of /etc/svmenu.conf,
+// holds no SAVANTOR. The report on the screen is the design's, cell by cell
+// and colour by colour; once the terminal is given back, standard error
+// names the host path looked for and the setting that named drive C; and the
+// log's fatal error line carries the same.
+TEST(JobLogInTerminal, AFatalErrorNamesTheHostPathAndTheSettingBesidesTheReport) {
+  TempDirectory temp;
+  fs::create_directories(temp.path() / "scratch");
+  const fs::path drive = temp.path() / "drive";
+  fs::create_directories(drive);
+  const std::string report = "Path not found in module SVMENU   at address 0C04:0001";
+  const std::string hostLine = "C:\\SAVANTOR is " + (drive / "SAVANTOR").string() +
+                               " (drive C: from SVMENU_DRIVE_C in /etc/svmenu.conf line 3): No such file or directory";
+  const testing::PrivateDevRun run = testing::runWithPrivateDev(temp.path() / "scratch", [&](const Reporter& report_) {
+    auto etc = testing::PrivateEtc::make();
+    if (auto* why = std::get_if<std::string>(&etc)) {
+      report_("fault", "no private /etc: " + *why);
+      return 1;
+    }
+    std::get<std::unique_ptr<testing::PrivateEtc>>(etc)->write(
+        "svmenu.conf", "# drive C for the operators\n\nSVMENU_DRIVE_C=" + drive.string() + "\n");
+    const int socketFd = bindLogger(report_);
+    if (socketFd < 0) return 1;
+    PtyOptions options;
+    options.program = SVMENU_BINARY;
+    auto session = PtySession::start({"-svmenu"}, std::move(options));
+    if (!session->waitForText(22, prompt, patience)) {
+      report_("fault", "no menu\n" + session->screenText());
+      return 1;
+    }
+    session->send("1");
+    if (!session->waitForText(15, "Hit any key to return to system", patience)) {
+      report_("fault", "no report\n" + session->screenText());
+      return 1;
+    }
+    session->waitUntilQuiet(std::chrono::milliseconds(200), patience);
+    // The design's report: the cleared blue screen, the line on row 13 and
+    // the question on row 15, in white on blue.
+    Screen expected;
+    expected.setColors(7, 1);
+    expected.clear();
+    expected.locate(13, 1);
+    expected.write(report);
+    expected.locate(15, 1);
+    expected.write("Hit any key to return to system");
+    report_("screen differences", session->differences(expected));
+    const testing::OutputMark before = session->mark();
+    // Keys typed during the report's pause are dropped: type until one ends it.
+    for (int i = 0; i < 100 && session->running(); ++i) {
+      session->send("y");
+      testing::eventually([&] { return !session->running(); }, std::chrono::milliseconds(200));
+    }
+    const auto status = session->waitForExit(patience);
+    report_("status", status ? std::to_string(*status) : "none");
+    report_("after the report", session->outputSince(before));
+    reportDatagrams(socketFd, report_);
+    ::close(socketFd);
+    return 0;
+  });
+  if (!run.skipped.empty()) GTEST_SKIP() << "no private /dev/log: " << run.skipped;
+  if (faults(run.report).starts_with("no private /etc")) GTEST_SKIP() << faults(run.report);
+  ASSERT_EQ(run.status, 0) << faults(run.report);
+  EXPECT_EQ(run.report.at("status"), std::vector<std::string>{"1"});
+  EXPECT_EQ(run.report.at("screen differences"), std::vector<std::string>{""});
+  // The line comes after the terminal's own last bytes: the cursor shown.
+  const std::string after = run.report.at("after the report").front();
+  const std::size_t shown = after.rfind("\x1b[?25h");
+  ASSERT_NE(shown, std::string::npos) << after;
+  EXPECT_EQ(after.substr(shown + 6), "svmenu: " + hostLine + "\r\n");
+  const std::vector<std::string>& datagrams = run.report.at("datagram");
+  const std::string logged = "fatal error: " + report + "; " + hostLine;
+  const auto found = std::find_if(datagrams.begin(), datagrams.end(), [&](const std::string& datagram) {
+    return datagram.starts_with("<" + std::to_string(LOG_USER | LOG_ERR) + ">") && datagram.ends_with(": " + logged);
+  });
+  EXPECT_NE(found, datagrams.end()) << lines(datagrams);
 }
 
 #endif  // SVCMD_BINARY

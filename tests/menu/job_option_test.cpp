@@ -126,7 +126,9 @@ std::vector<Case> cases() {
       {"an unknown job", {"--job", "weekly"}, 2, "",
        "svmenu: unknown job 'weekly' (1 to 4, full, daily, incremental or restore)\n" + std::string(usageLine),
        "MODE=BEFORE\n", {}},
-      {"--job at a login", {"--job", "1"}, 2, "", std::string(loginRunsNoCommandsLine), "MODE=BEFORE\n", {},
+      {"--job at a login", {"--job", "1"}, 2, "", std::string(loginRunsNoCommandsLine), "MODE=BEFORE\n",
+       {"warning: login of root on no terminal refused: asked to run the command \"--job 1\", and it runs no "
+        "commands"},
        Lock::free, false, false, "-svmenu"},
   };
   // Run by root, a job is refused when another account could change what it

@@ -296,6 +296,15 @@ TEST(LoginInTerminal, AFileTheMenuCannotTrustStopsTheLogin) {
       {"an unknown name", "# drive\nSVMENU_DRIVE=/srv\n", 0644, 0,
        "svmenu: /etc/svmenu.conf: line 2: unknown name 'SVMENU_DRIVE'"},
       {"a malformed line", "\nCOMSPEC /bin/sh\n", 0644, 0, "svmenu: /etc/svmenu.conf: line 2: not a NAME=value line"},
+      // Values that cannot work, refused before the operator meets them.
+      {"a relative drive", "SVMENU_DRIVE_C=srv/dos/c\n", 0644, 0,
+       "svmenu: /etc/svmenu.conf: line 1: SVMENU_DRIVE_C=srv/dos/c: a relative path"},
+      {"a drive that is not there", "PATH=/bin\nSVMENU_DRIVE_C=/nonexistent\n", 0644, 0,
+       "svmenu: /etc/svmenu.conf: line 2: SVMENU_DRIVE_C=/nonexistent: no such directory"},
+      {"a remark left after the interpreter", "COMSPEC=/bin/sh  (the default)\n", 0644, 0,
+       "svmenu: /etc/svmenu.conf: line 1: COMSPEC=/bin/sh  (the default): no such file"},
+      {"an interpreter that is no program", "COMSPEC=/etc/passwd\n", 0644, 0,
+       "svmenu: /etc/svmenu.conf: line 1: COMSPEC=/etc/passwd: not an executable file"},
   };
   Layout layout;
   for (const Case& c : cases) {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "support/host_fixture.h"
 #include "support/pane_capture.h"
@@ -148,6 +149,56 @@ TEST_P(JobLinesInTmux, AFailedToolAndARefusedJobAreExactInEveryCell) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terms, JobLinesInTmux, ::testing::Values("xterm-256color", "tmux-256color"), termTestName);
+
+// A pane one row and one column too small: 1 to 5 typed under the notice
+// start nothing and end nothing; once the pane is 80 x 25 the menu is back in
+// every cell, 1 runs job 1 and 5 ends through the closing screen.
+TEST(NoticeInTmux, NoKeyActsUnderTheNoticeAndTheMenuComesBackWhole) {
+  if (TmuxSession::tmuxProgram().empty()) GTEST_SKIP() << "tmux is not installed (make test installs it)";
+  TempDirectory drive;
+  TempDirectory tools;
+  std::filesystem::create_directories(drive / "SAVANTOR");
+  const std::filesystem::path calls = tools / "calls";
+  writeExecutable(tools / "cmd", "#!/bin/sh\nprintf '%s\\n' \"$2\" >> '" + calls.string() + "'\n");
+  TmuxSession session(SVMENU_BINARY, "tmux-256color",
+                      {{"SVMENU_DRIVE_C", drive.path().string()}, {"COMSPEC", (tools / "cmd").string()}}, 24, 79);
+  const auto showsText = [&](std::string_view text) {
+    return session.waitUntil([&](const CapturedCells&) {
+      return session.screenText().find(text) != std::string::npos;
+    });
+  };
+  ASSERT_TRUE(showsText("Please enlarge the terminal to 80 x 25 (it is 79 x 24).")) << session.screenText();
+  session.type("1");
+  session.type("2");
+  session.type("3");
+  session.type("4");
+  session.type("5");
+  // Each key has been through the menu once the pane still shows the notice
+  // a while later, with no job's call and no end.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(readFile(calls).has_value());
+  EXPECT_FALSE(session.waitForExit(std::chrono::milliseconds(0)).has_value());
+  EXPECT_NE(session.screenText().find("Please enlarge the terminal"), std::string::npos) << session.screenText();
+
+  session.resize(25, 80);
+  const auto shows = [&](const Screen& model) {
+    return session.waitUntil([&](const CapturedCells& cells) { return captureDifferences(cells, model).empty(); });
+  };
+  ASSERT_TRUE(shows(menuAtThePrompt(unmarkedGlyphs, unmarkedColours)))
+      << captureDifferences(session.capture(), menuAtThePrompt(unmarkedGlyphs, unmarkedColours))
+      << session.screenText();
+  EXPECT_FALSE(readFile(calls).has_value());
+  session.type("1");
+  Screen marked = menuAtThePrompt(unmarkedGlyphs, unmarkedColours);
+  marked.locate(9, 14);
+  marked.setColors(7, 4);
+  marked.write("\xFB");
+  EXPECT_TRUE(shows(marked)) << captureDifferences(session.capture(), marked);
+  EXPECT_EQ(readFile(calls), "COPY FULL.SV STARTUP.SV\nBACKUP\n");
+  session.type("5");
+  EXPECT_EQ(session.waitForExit(), 0);
+  EXPECT_TRUE(shows(closingScreenShown())) << captureDifferences(session.capture(), closingScreenShown());
+}
 
 // The reading of capture-pane's output itself, on a line of each kind.
 TEST(PaneCapture, ReadsCharactersAndColoursCellByCell) {

@@ -51,6 +51,38 @@ TEST_F(ChangeDirectoryTest, ReportsPathNotFound) {
   }
 }
 
+// Besides the DOS message, the host's side: the host path that was looked
+// for, where drive C came from, and the host's reason.
+TEST_F(ChangeDirectoryTest, TheHostDetailNamesThePathAndWhereDriveCCameFrom) {
+  const std::string drive = drive_.string();
+  struct Case {
+    Setting driveC;
+    const char* dosPath;
+    std::string detail;
+  };
+  const Case cases[] = {
+      {{drive, SettingOrigin::file, 3}, "C:\\MISSING",
+       "C:\\MISSING is " + drive + "/MISSING (drive C: from SVMENU_DRIVE_C in /etc/svmenu.conf line 3): No such "
+                                    "file or directory"},
+      {{drive, SettingOrigin::environment}, "C:\\PLAIN.TXT",
+       "C:\\PLAIN.TXT is " + drive + "/plain.txt (drive C: from SVMENU_DRIVE_C in the environment): Not a directory"},
+      {{"/"}, "C:\\SAVANTOR-NONE", "C:\\SAVANTOR-NONE is /SAVANTOR-NONE (drive C: / by default): No such file or "
+                                   "directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dosPath);
+    try {
+      changeDirectory(c.driveC, c.dosPath);
+      ADD_FAILURE() << "did not fail";
+    } catch (const FatalError& error) {
+      EXPECT_EQ(error.message(), ErrorMessage::pathNotFound);
+      EXPECT_EQ(error.hostDetail(), c.detail);
+      // The report itself is the DOS program's, as it was.
+      EXPECT_EQ(reportLine(error), "Path not found in module SVMENU   at address 0C04:0001");
+    }
+  }
+}
+
 TEST_F(ChangeDirectoryTest, ReportsAccessRefused) {
   // "locked" may be looked into but not entered; "sealed" not even looked into.
   // The owner's bits are the others' too: as root the calls run as another

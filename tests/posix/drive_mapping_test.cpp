@@ -192,6 +192,37 @@ TEST(DriveCRoot, IsTheRootWhenTheVariableIsUnsetOrEmpty) {
   }
 }
 
+// Where a DOS path that cannot be used leads on the host, for a report: the
+// host path as far as it was found, the rest as written, and why it ends.
+TEST_F(DriveFixture, TheHostPathLookedForAndWhyItCannotBeUsed) {
+  const std::string root = drive_.string();
+  struct Case {
+    std::string driveC;
+    const char* dosPath;
+    std::string host;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {root, "C:\\MISSING", root + "/MISSING", "No such file or directory"},
+      {root, "C:\\MISSING\\TOOL", root + "/MISSING/TOOL", "No such file or directory"},
+      {root, "C:\\savantor\\NONE", root + "/SAVANTOR/NONE", "No such file or directory"},
+      {root, "C:\\PLAIN.TXT", root + "/plain.txt", "Not a directory"},
+      {root, "C:\\PLAIN.TXT\\X", root + "/plain.txt/X", "Not a directory"},
+      {root, "C:\\TWIN\\", root + "/TWIN", ""},
+      {root, "C:\\twin", root + "/twin", "more than one entry is named so, ignoring case"},
+      {root, "C:\\..", root + "/..", "the root of drive C: has no parent"},
+      {root, "D:\\SAVANTOR", "", "drive D: is not mapped"},
+      {root + "/none", "C:\\SAVANTOR", root + "/none/SAVANTOR", "No such file or directory"},
+      {root + "/plain.txt", "C:\\SAVANTOR", root + "/plain.txt/SAVANTOR", "Not a directory"},
+      // A path that can be used has no reason.
+      {root, "C:\\SAVANTOR", root + "/SAVANTOR", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dosPath);
+    EXPECT_EQ(hostPathFault(c.driveC, c.dosPath), (HostPathFault{c.host, c.reason}));
+  }
+}
+
 TEST(DriveCRoot, ARelativeDriveIsAnchoredAtTheStartingDirectory) {
   TempDirectory temp;
   fs::create_directories(temp.path() / "drive" / "SAVANTOR");

@@ -180,6 +180,33 @@ TEST_F(RunCommandTest, AnInterpreterThatCannotStartIsAnIllegalFunctionCall) {
   EXPECT_EQ(std::count(events.begin(), events.end(), "handOver"), std::count(events.begin(), events.end(), "takeBack"));
 }
 
+// The host's side of an interpreter that cannot be started: its path,
+// where the setting came from, and the host's reason.
+TEST_F(RunCommandTest, AnInterpreterThatCannotStartIsNamedWithItsSetting) {
+  EnvironmentGuard drive("SVMENU_DRIVE_C", temp_.path().string());
+  const std::string missing = (tools() / "missing").string();
+  const std::string root = temp_.path().string();
+  const std::pair<std::string, std::string> cases[] = {
+      {missing, "the interpreter " + missing + " (from COMSPEC in the environment): No such file or directory"},
+      {"C:\\TOOLS\\MISSING", "the interpreter C:\\TOOLS\\MISSING is " + root +
+                                   "/tools/MISSING (from COMSPEC in the environment, drive C: from SVMENU_DRIVE_C in "
+                                   "the environment): No such file or directory"},
+      {"D:\\TOOLS\\LOGCMD", "the interpreter D:\\TOOLS\\LOGCMD (from COMSPEC in the environment, drive C: from "
+                              "SVMENU_DRIVE_C in the environment): drive D: is not mapped"},
+  };
+  for (const auto& [comspec, detail] : cases) {
+    SCOPED_TRACE(comspec);
+    EnvironmentGuard value("COMSPEC", comspec);
+    try {
+      runFromEnvironment(console_, "BACKUP");
+      ADD_FAILURE() << "did not fail";
+    } catch (const FatalError& error) {
+      EXPECT_EQ(error.place(), Place::startInterpreter);
+      EXPECT_EQ(error.hostDetail(), detail);
+    }
+  }
+}
+
 TEST_F(RunCommandTest, ADosComspecIsMappedOnDriveC) {
   EnvironmentGuard drive("SVMENU_DRIVE_C", temp_.path().string());
   {

@@ -59,7 +59,19 @@ std::variant<std::unique_ptr<PrivateEtc>, std::string> PrivateEtc::make() {
   return std::make_unique<PrivateEtc>(Key{}, changes);
 }
 
+void PrivateEtc::overlay(const fs::path& directory) {
+  const std::string name = "overlay-" + std::to_string(overlays_.size());
+  fs::create_directory(changes_ / (name + "-upper"));
+  fs::create_directory(changes_ / (name + "-work"));
+  const std::string options = "lowerdir=" + directory.string() + ",upperdir=" + (changes_ / (name + "-upper")).string() +
+                              ",workdir=" + (changes_ / (name + "-work")).string();
+  if (::mount("svmenu-overlay", directory.c_str(), "overlay", 0, options.c_str()) != 0)
+    throw std::runtime_error(failure("mount overlay on " + directory.string()));
+  overlays_.push_back(directory);
+}
+
 PrivateEtc::~PrivateEtc() {
+  for (auto it = overlays_.rbegin(); it != overlays_.rend(); ++it) ::umount2(it->c_str(), MNT_DETACH);
   ::umount2("/etc", MNT_DETACH);
   ::umount2(changes_.c_str(), MNT_DETACH);
   ::rmdir(changes_.c_str());

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace svmenu::testing {
 
@@ -32,6 +33,10 @@ public:
   void setPasswordHash(const std::string& name, const std::string& hash);
   // Adds a line to /etc/NAME, which must be there.
   void appendLine(const std::string& name, const std::string& line);
+  // Makes another of the host's directories (/usr/bin, /srv, ...) an
+  // overlay of its own in the namespace, as /etc is: what is written there
+  // stays in the namespace. Throws std::runtime_error when it cannot.
+  void overlay(const std::filesystem::path& directory);
 
   // Only make() has a Key: a PrivateEtc stands for a namespace made.
   class Key {
@@ -42,6 +47,7 @@ public:
 
 private:
   std::filesystem::path changes_;
+  std::vector<std::filesystem::path> overlays_;
 };
 
 // An account for the tests' unprivileged runs: an id no system account

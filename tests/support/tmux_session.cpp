@@ -121,7 +121,7 @@ std::string TmuxSession::tmux(const std::string& socket, std::vector<std::string
 }
 
 TmuxSession::TmuxSession(std::string program, std::string term,
-                         std::vector<std::pair<std::string, std::string>> environment)
+                         std::vector<std::pair<std::string, std::string>> environment, int rows, int columns)
     : tmux_(tmuxProgram()), inner_((directory_ / "inner").string()), outer_((directory_ / "outer").string()) {
   if (tmux_.empty()) throw std::runtime_error("tmux is not installed");
   std::string command = "env TERM=" + shellWord(term);
@@ -139,10 +139,12 @@ TmuxSession::TmuxSession(std::string program, std::string term,
                                             "set", "-g", "status", "off", ";", "set", "-g", "default-terminal",
                                             "tmux-256color"};
     tmux(inner_, setUp);
-    tmux(inner_, {"new-session", "-d", "-s", "menu", "-x", "80", "-y", "25", command});
+    const std::string width = std::to_string(columns);
+    const std::string height = std::to_string(rows);
+    tmux(inner_, {"new-session", "-d", "-s", "menu", "-x", width, "-y", height, command});
     tmux(inner_, {"set", "-g", "exit-empty", "on"});
     tmux(outer_, setUp);
-    tmux(outer_, {"new-session", "-d", "-s", "view", "-x", "80", "-y", "25",
+    tmux(outer_, {"new-session", "-d", "-s", "view", "-x", width, "-y", height,
                   "exec env -u TMUX " + shellWord(tmux_) + " -u -S " + shellWord(inner_) + " attach -t menu"});
     tmux(outer_, {"set", "-g", "exit-empty", "on"});
   } catch (...) {
@@ -158,6 +160,10 @@ TmuxSession::~TmuxSession() {
 }
 
 void TmuxSession::type(std::string_view keys) { tmux(inner_, {"send-keys", "-t", "menu", "-l", std::string(keys)}); }
+
+void TmuxSession::resize(int rows, int columns) {
+  tmux(outer_, {"resize-window", "-t", "view", "-x", std::to_string(columns), "-y", std::to_string(rows)});
+}
 
 std::string TmuxSession::screenText() const {
   return tmux(outer_, {"capture-pane", "-p", "-N", "-t", "view"});

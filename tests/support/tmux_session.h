@@ -33,14 +33,20 @@ public:
   static std::string tmuxProgram();
 
   // Starts `program` with TERM=term and these environment entries (and a
-  // UTF-8 locale). Throws std::runtime_error when a server cannot be started.
-  TmuxSession(std::string program, std::string term, std::vector<std::pair<std::string, std::string>> environment);
+  // UTF-8 locale), in a pane of `rows` x `columns`. Throws
+  // std::runtime_error when a server cannot be started.
+  TmuxSession(std::string program, std::string term, std::vector<std::pair<std::string, std::string>> environment,
+              int rows = screenRows, int columns = screenColumns);
   ~TmuxSession();
   TmuxSession(const TmuxSession&) = delete;
   TmuxSession& operator=(const TmuxSession&) = delete;
 
   // Keys typed into the program's pane, as text.
   void type(std::string_view keys);
+  // Gives both panes a new size, as a user's window would: the outer pane's
+  // client follows it and the program's pane follows the client, and tmux
+  // sends the program SIGWINCH.
+  void resize(int rows, int columns);
   // The outer pane's cells: what the program's pane shows.
   CapturedCells capture() const;
   // capture-pane's text, for failure messages.

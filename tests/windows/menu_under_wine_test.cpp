@@ -211,12 +211,18 @@ TEST_F(MenuUnderWine, ASmallWindowShowsTheNoticeInsteadOfThePicture) {
       << session->screenText();
   ASSERT_TRUE(session->waitUntilQuiet(300ms, wineTimeout));
   for (int row = 2; row <= 20; ++row) EXPECT_EQ(session->rowText(row), std::string(60, ' ')) << row;
+  // No key acts under the notice: 1 to 5 start no job and do not end the
+  // menu, which keeps the notice up. (Had one been taken, the screen would
+  // have been cleared at once.)
+  for (const char* key : {"1", "2", "3", "4", "5"}) session->send(key);
+  ASSERT_TRUE(session->waitUntilQuiet(2000ms, wineTimeout));
+  EXPECT_TRUE(session->running());
+  EXPECT_FALSE(fs::exists(tool / "RUNS.TXT"));
+  EXPECT_EQ(session->rowText(1).find("Please enlarge the terminal to 80 x 25"), 0u) << session->screenText();
   // The menu's return once the window is large enough cannot be shown under
   // wine: wine 8's console keeps the size the terminal had at the start
   // (a resize and SIGWINCH change neither its buffer nor its window, and no
-  // size event comes).
-  session->send("5");
-  EXPECT_EQ(session->waitForExit(wineTimeout), 0);
+  // size event comes). The session's end ends the menu.
 }
 
 TEST_F(MenuUnderWine, ASetupCopyThatFailsKeepsItsReportAndNeverStartsTheTool) {

@@ -51,6 +51,82 @@ TEST(SettingsFile, LinesCommentsAndFaults) {
   }
 }
 
+// A drive C that is no absolute directory, and an interpreter that is no
+// absolute executable file, cannot work: each is a fault of its line.
+TEST(SettingsFile, ValuesThatCannotWorkAreFaultsOfTheirLines) {
+  testing::TempDirectory temp;
+  const std::string drive = (temp / "drive").string();
+  const std::string file = (temp / "file").string();
+  const std::string program = (temp / "cmd").string();
+  ::mkdir(drive.c_str(), 0755);
+  testing::writeFile(file, "x\n", 0644);
+  testing::writeFile(program, "#!/bin/sh\n", 0755);
+  struct Case {
+    const char* title;
+    FileSettings settings;
+    std::vector<std::string> faults;  // unusableValueText of each
+  };
+  const Case cases[] = {
+      {"a directory and a program", settingsOf(onLine(drive, 1), onLine(program, 2), {}), {}},
+      {"a relative drive", settingsOf(onLine("srv/dos/c", 3), {}, {}),
+       {"line 3: SVMENU_DRIVE_C=srv/dos/c: a relative path"}},
+      {"a drive that is not there", settingsOf(onLine(drive + "/none", 1), {}, {}),
+       {"line 1: SVMENU_DRIVE_C=" + drive + "/none: no such directory"}},
+      {"a drive that is a file", settingsOf(onLine(file, 1), {}, {}),
+       {"line 1: SVMENU_DRIVE_C=" + file + ": not a directory"}},
+      {"a drive through a file", settingsOf(onLine(file + "/c", 1), {}, {}),
+       {"line 1: SVMENU_DRIVE_C=" + file + "/c: not a directory"}},
+      {"a relative interpreter", settingsOf({}, onLine("svcmd", 2), {}), {"line 2: COMSPEC=svcmd: a relative path"}},
+      // A remark left on the line is part of the value.
+      {"a remark after the path", settingsOf({}, onLine(program + "      (the default)", 1), {}),
+       {"line 1: COMSPEC=" + program + "      (the default): no such file"}},
+      {"an interpreter that is a directory", settingsOf({}, onLine(drive, 1), {}),
+       {"line 1: COMSPEC=" + drive + ": not an executable file"}},
+      {"an interpreter that cannot be run", settingsOf({}, onLine(file, 1), {}),
+       {"line 1: COMSPEC=" + file + ": not an executable file"}},
+      {"an absolute DOS path", settingsOf({}, onLine("C:\\BIN\\CMD", 1), {}), {}},
+      {"a DOS path from the root", settingsOf({}, onLine("\\BIN\\CMD", 1), {}), {}},
+      {"a relative DOS path", settingsOf({}, onLine("BIN\\CMD", 1), {}), {"line 1: COMSPEC=BIN\\CMD: a relative path"}},
+      {"a DOS path from the current directory", settingsOf({}, onLine("C:CMD", 1), {}),
+       {"line 1: COMSPEC=C:CMD: a relative path"}},
+      {"both, in the order of their lines", settingsOf(onLine("c", 4), onLine("cmd", 2), onLine("bin", 1)),
+       {"line 2: COMSPEC=cmd: a relative path", "line 4: SVMENU_DRIVE_C=c: a relative path"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    std::vector<std::string> faults;
+    for (const UnusableValue& unusable : unusableValues(c.settings)) faults.push_back(unusableValueText(unusable));
+    EXPECT_EQ(faults, c.faults);
+  }
+}
+
+// The settings file as the package ships it: every setting commented out,
+// and each, uncommented as it stands, a NAME=value line whose value is a
+// plain path with no remark after it.
+TEST(SettingsFile, TheShippedSampleWorksWhenALineIsUncommented) {
+  const auto sample = testing::readFile(std::string(SVMENU_SOURCE_DIR) + "/debian/svmenu.conf");
+  ASSERT_TRUE(sample.has_value());
+  EXPECT_EQ(parseSettings(*sample, "svmenu.conf"), SettingsRead(FileSettings{}));
+  int settings = 0;
+  std::size_t start = 0;
+  for (std::size_t end; (end = sample->find('\n', start)) != std::string::npos; start = end + 1) {
+    const std::string line = sample->substr(start, end - start);
+    for (const std::string_view name : {driveCName, comspecName, pathName}) {
+      if (!line.starts_with("#" + std::string(name) + "=")) continue;
+      ++settings;
+      const SettingsRead read = parseSettings(line.substr(1) + "\n", "svmenu.conf");
+      ASSERT_TRUE(std::holds_alternative<FileSettings>(read)) << line;
+      const FileSettings& file = std::get<FileSettings>(read);
+      const std::optional<Setting>& value =
+          name == driveCName ? file.driveC : name == comspecName ? file.comspec : file.path;
+      ASSERT_TRUE(value.has_value()) << line;
+      EXPECT_TRUE(value->value.starts_with('/')) << line;
+      EXPECT_EQ(value->value.find_first_of(" \t#("), std::string::npos) << line;
+    }
+  }
+  EXPECT_EQ(settings, 3);
+}
+
 // The file itself: missing, the defaults; it must be root's, not writable by
 // group or others, and a regular file.
 TEST(SettingsFile, OwnerModeAndKindOfTheFile) {
@@ -85,6 +161,11 @@ TEST(SettingsFile, OwnerModeAndKindOfTheFile) {
   testing::writeFile(temp / "bad.conf", "PATH=/bin\nX=1\n", 0644);
   EXPECT_EQ(readSettingsFile((temp / "bad.conf").string()),
             SettingsRead(SettingsFault{"svmenu: " + (temp / "bad.conf").string() + ": line 2: unknown name 'X'"}));
+  // A value that cannot work stops the reading as a malformed line does.
+  testing::writeFile(temp / "relative.conf", "# drive C\nSVMENU_DRIVE_C=srv/dos/c\n", 0644);
+  EXPECT_EQ(readSettingsFile((temp / "relative.conf").string()),
+            SettingsRead(SettingsFault{"svmenu: " + (temp / "relative.conf").string() +
+                                       ": line 2: SVMENU_DRIVE_C=srv/dos/c: a relative path"}));
 }
 
 // Where each setting comes from: at a login the file, then the defaults, the

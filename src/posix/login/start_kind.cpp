@@ -22,9 +22,25 @@ StartKind readStartKind(int argc, char* const argv[], std::string_view ownPath) 
     if (argc != 3 || !namesThisProgram(argv[2], ownPath)) {
       kind.login = true;
       kind.answer = refusal(loginRunsNoCommandsLine);
+      std::string command;
+      for (int i = 2; i < argc && argv[i] != nullptr; ++i) {
+        if (i > 2) command += ' ';
+        command += argv[i];
+      }
+      kind.refusedCommand = std::move(command);
       return kind;
     }
     kind.login = true;
+    return kind;
+  }
+  if (argc > 1 && argv[1] != nullptr && std::string_view(argv[1]) == "--check") {
+    if (argc == 2) {
+      kind.check = CheckRequest{};
+    } else if (argc == 3 && argv[2] != nullptr && argv[2][0] != '-' && argv[2][0] != '\0') {
+      kind.check = CheckRequest{argv[2]};
+    } else {
+      kind.answer = OptionsAnswer{2, {}, "svmenu: --check takes one account at most\n" + std::string(usageLine)};
+    }
     return kind;
   }
   Options options = readOptions(argc, argv);
@@ -33,6 +49,12 @@ StartKind readStartKind(int argc, char* const argv[], std::string_view ownPath) 
   // A login runs the menu and nothing else: a job asked of it is a command.
   if (kind.login && !options.jobWords.empty()) {
     kind.answer = refusal(loginRunsNoCommandsLine);
+    std::string command;
+    for (int i = 1; i < argc && argv[i] != nullptr; ++i) {
+      if (i > 1) command += ' ';
+      command += argv[i];
+    }
+    kind.refusedCommand = std::move(command);
     return kind;
   }
   kind.jobWords = std::move(options.jobWords);

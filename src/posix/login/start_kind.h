@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "posix/command_options.h"
+#include "posix/login/check_command.h"
 
 namespace svmenu {
 
@@ -28,13 +29,20 @@ struct StartKind {
   // Instead of the menu: the refusal of a command (status 2), or the answer
   // to an option (command_options.h).
   std::optional<OptionsAnswer> answer;
+  // With a refusal of a command: the words after -c (or a --job's words),
+  // joined by blanks (empty when none came), for the job log.
+  std::optional<std::string> refusedCommand;
+  // svmenu --check [ACCOUNT] instead of the menu (check_command.h).
+  std::optional<CheckRequest> check;
   // Instead of the menu, when there is no answer: the words of --job and
   // --wait (Options::jobWords). Never at a login.
   std::vector<std::string> jobWords;
 };
 
 // Reads argv: the -c rule first (as its first argument, -c takes exactly
-// one word), then the options. `ownPath` is the running program's full path.
+// one word), then --check (as the first argument, with one account at
+// most; more is a usage error, status 2), then the options. `ownPath` is
+// the running program's full path.
 StartKind readStartKind(int argc, char* const argv[], std::string_view ownPath);
 
 // At a login, the refusal when standard input or output is not a terminal.

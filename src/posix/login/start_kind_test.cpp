@@ -55,6 +55,7 @@ TEST(Login, ArgvDecidesALoginAndWhatItRefuses) {
     SCOPED_TRACE(words);
     const StartKind kind = read(c.argv);
     EXPECT_EQ(kind.login, c.login);
+    EXPECT_EQ(kind.refusedCommand.has_value(), c.standardError == noCommands);
     if (c.status < 0) {
       EXPECT_FALSE(kind.answer.has_value());
     } else {
@@ -98,6 +99,29 @@ TEST(Login, OutsideALoginTheJobsWordsArePassedOn) {
       EXPECT_EQ(kind.answer->status, c.status);
     }
   }
+}
+
+// What the job log names as the command a refused login was asked to run.
+TEST(Login, ARefusedCommandIsTheWordsAfterMinusC) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"svmenu", "-c", "ls -la"}, "ls -la"},
+      {{"svmenu", "-c", "svmenu", "more"}, "svmenu more"},
+      {{"svmenu", "-c"}, ""},
+      {{"-svmenu", "-c", "echo \x1b"}, "echo \x1b"},
+  };
+  for (const auto& [argv, command] : cases) {
+    SCOPED_TRACE(command);
+    const StartKind kind = read(argv);
+    ASSERT_TRUE(kind.refusedCommand.has_value());
+    EXPECT_EQ(*kind.refusedCommand, command);
+  }
+  EXPECT_FALSE(read({"svmenu", "-c", "svmenu"}).refusedCommand.has_value());
+  EXPECT_FALSE(read({"svmenu", "--help"}).refusedCommand.has_value());
+  // A job asked of a login is refused as a command, with its words.
+  const StartKind job = read({"-svmenu", "--job", "daily", "--wait"});
+  ASSERT_TRUE(job.refusedCommand.has_value());
+  EXPECT_EQ(*job.refusedCommand, "--job daily --wait");
+  EXPECT_FALSE(read({"svmenu", "--job", "daily"}).refusedCommand.has_value());
 }
 
 TEST(Login, ALoginNeedsATerminalOnBothSides) {

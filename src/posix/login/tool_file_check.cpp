@@ -91,6 +91,15 @@ bool accountCanChange(const std::string& path, uid_t uid) {
   return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
+std::vector<std::string> changeableToolFiles(const std::string& driveCRoot, const std::string& toolDirectory,
+                                             const std::string& interpreter, uid_t uid, std::string_view setupFile) {
+  std::vector<std::string> changeable;
+  for (std::string& path : toolFilePaths(driveCRoot, toolDirectory, interpreter, setupFile)) {
+    if (accountCanChange(path, uid)) changeable.push_back(std::move(path));
+  }
+  return changeable;
+}
+
 std::optional<std::string> changeableToolFile(const std::string& driveCRoot, const std::string& toolDirectory,
                                               const std::string& interpreter, uid_t uid, std::string_view setupFile) {
   for (const std::string& path : toolFilePaths(driveCRoot, toolDirectory, interpreter, setupFile)) {

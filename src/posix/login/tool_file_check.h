@@ -41,6 +41,11 @@ std::vector<std::string> toolFilePaths(const std::string& driveCRoot, const std:
 // `uid` is the process's own effective uid: faccessat asks with its rights.
 bool accountCanChange(const std::string& path, uid_t uid);
 
+// Every one of the paths that the account can change, in that order (for a
+// check that names them all).
+std::vector<std::string> changeableToolFiles(const std::string& driveCRoot, const std::string& toolDirectory,
+                                             const std::string& interpreter, uid_t uid, std::string_view setupFile);
+
 // The host path of the first of the paths that the account can change, or
 // nothing when it can change none of them.
 std::optional<std::string> changeableToolFile(const std::string& driveCRoot, const std::string& toolDirectory,

@@ -14,6 +14,7 @@
 #include "ansi/key_decoder.h"
 #include "ansi/presenter.h"
 #include "base/program_end.h"
+#include "console/enlarge_notice.h"
 #include "posix/output.h"
 #include "posix/tty/fault_guard.h"
 #include "posix/tty/locale_glyphs.h"
@@ -57,6 +58,7 @@ struct PosixTerminal::State {
   void suspend();
   void resume();
   void readByte();
+  void dropInput();
   void handle(const DecoderSteps& steps);
   void timeOutUnit();
 
@@ -81,6 +83,7 @@ struct PosixTerminal::State {
   std::optional<Screen> shown;  // the screen last presented, for repaints while waiting
   bool menuModes = false;       // cursor hidden (and paste on) sent
   bool noticeShown = false;
+  NoticeKeys noticeKeys;         // no key acts while the notice is up
   bool sizeKept = false;         // the size stayed the same over the last retake
   bool childOutputKept = false;  // until the next key, see keepChildOutput
   bool inputEnded = false;
@@ -141,11 +144,14 @@ void PosixTerminal::State::retake(std::string& out) {
 
 void PosixTerminal::State::appendPicture(const Screen& screen, std::string& out) {
   if (showsPicture()) {
+    // What was typed under the notice was typed blind.
+    if (noticeKeys.pictureShown()) dropInput();
     presenter.present(screen, out);
   } else if (!noticeShown) {
     out += enlargeNotice(*size);
     presenter.forget();
     noticeShown = true;
+    noticeKeys.noticeShown();
   }
 }
 
@@ -215,6 +221,14 @@ void PosixTerminal::State::readByte() {
   inputEnded = true;
 }
 
+// Every key decoded and every byte that waits in the terminal's input.
+void PosixTerminal::State::dropInput() {
+  keys.clear();
+  decoder.reset();
+  unitDeadline.reset();
+  if (inputIsTerminal) ::tcflush(STDIN_FILENO, TCIFLUSH);
+}
+
 bool refuseTerminalWithoutCursorMoves(const TerminalFeatures& features) {
   if (::isatty(STDOUT_FILENO) != 1 || features.addressesCursor) return false;
   // The type's name as given, its odd bytes shown as '?'.
@@ -260,6 +274,9 @@ std::string PosixTerminal::readKey(KeyWait wait) {
     // On every pass, a queued key or not: under a flood of input the wait
     // below returns at once and never delivers a signal.
     s.serviceSignals();
+    // Under the notice the keys are read, so that none is left for later,
+    // and dropped.
+    if (!s.noticeKeys.keysCount()) s.keys.clear();
     if (!s.keys.empty()) {
       std::string key = std::move(s.keys.front());
       s.keys.pop_front();
@@ -290,13 +307,7 @@ std::string PosixTerminal::readKey(KeyWait wait) {
   }
 }
 
-void PosixTerminal::discardPendingKeys() {
-  State& s = *state_;
-  s.keys.clear();
-  s.decoder.reset();
-  s.unitDeadline.reset();
-  if (s.inputIsTerminal) ::tcflush(STDIN_FILENO, TCIFLUSH);
-}
+void PosixTerminal::discardPendingKeys() { state_->dropInput(); }
 
 void PosixTerminal::bell() { send(bellCharacter); }
 

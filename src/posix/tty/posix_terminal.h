@@ -17,6 +17,11 @@
 // the wait for a key (looked at on every pass, so that input that never runs
 // dry cannot hold them off); SIGTSTP restores the terminal and stops, and the
 // resume takes it back and repaints; SIGWINCH repaints at the new size.
+//
+// While the terminal is smaller than the screen it shows a notice to enlarge
+// it instead, and no key acts: keys are read and dropped, and when the
+// picture comes back all input that waits is thrown away, so only keys typed
+// with the menu in view count (console/enlarge_notice.h).
 #include <memory>
 
 #include "console/terminal.h"

@@ -357,18 +357,48 @@ TEST_F(MenuInTerminal, ASmallTerminalShowsANoticeAndThePictureComesBackWhenLarge
   run->resize(20, 60);
   ASSERT_TRUE(run->waitForText(1, "Please enlarge the terminal to 80 x 25 (it is 60 x 20).")) << run->screenText();
   for (int row = 2; row <= 20; ++row) EXPECT_EQ(run->rowText(row), std::string(60, ' ')) << run->screenText();
-  // A rejected key and a job keep the notice; the job still runs.
+  // Keys keep the notice, and none acts: the operator cannot see the menu.
   run->send("x2");
-  EXPECT_TRUE(jobsRan({2}));
+  ASSERT_TRUE(run->waitUntilQuiet(300ms));
+  EXPECT_TRUE(commands().empty());
   run->resize(24, 100);
   ASSERT_TRUE(run->waitForText(1, "(it is 100 x 24).")) << run->screenText();
 
   run->resize(25, 80);
-  ASSERT_TRUE(run->waitUntil(shows(menuAtPrompt({2})))) << run->differences(menuAtPrompt({2}));
+  ASSERT_TRUE(run->waitUntil(shows(menuAtPrompt()))) << run->differences(menuAtPrompt());
   EXPECT_EQ(run->cursor(), promptCursor);
   run->send("5");
   EXPECT_EQ(run->waitForExit(), 0);
   EXPECT_EQ(run->differences(closingScreen()), "");
+}
+
+// Started in a terminal one row and one column too small: 1 to 5 under the
+// notice start nothing and end nothing; once it is 80 x 25 the menu is back,
+// and only the keys typed after that count.
+TEST_F(MenuInTerminal, NoKeyActsUnderTheNoticeAndOnlyLaterKeysCount) {
+  PtyOptions options;
+  options.rows = 24;
+  options.columns = 79;
+  auto run = start(options);
+  ASSERT_TRUE(run->waitForText(1, "Please enlarge the terminal to 80 x 25 (it is 79 x 24).")) << run->screenText();
+  for (const char* key : {"1", "2", "3", "4", "5"}) run->send(key);
+  ASSERT_TRUE(run->waitUntilQuiet(300ms));
+  EXPECT_TRUE(run->running());
+  EXPECT_TRUE(commands().empty());
+  EXPECT_EQ(run->bells(), 0);
+  EXPECT_NE(run->rowText(1).find("Please enlarge the terminal"), std::string::npos) << run->screenText();
+
+  run->resize(25, 80);
+  ASSERT_TRUE(run->waitUntil(shows(menuAtPrompt()))) << run->differences(menuAtPrompt());
+  ASSERT_TRUE(run->waitUntilQuiet(300ms));
+  EXPECT_TRUE(commands().empty());
+  run->send("1");
+  EXPECT_TRUE(jobsRan({1}));
+  ASSERT_TRUE(run->waitUntil(shows(menuAtPrompt({1})))) << run->differences(menuAtPrompt({1}));
+  run->send("5");
+  EXPECT_EQ(run->waitForExit(), 0);
+  EXPECT_EQ(run->differences(closingScreen()), "");
+  EXPECT_EQ(commands(), jobs({1}));
 }
 
 TEST_F(MenuInTerminal, ATerminalThatNeverAnswersTheCursorQueryDoesNotHoldTheMenu) {
@@ -469,7 +499,16 @@ TEST_P(EndingInTerminal, GivesTheTerminalBackAsItWas) {
   ASSERT_TRUE(run->mode().has_value());
   EXPECT_TRUE(sameMode(*run->mode(), run->modeBefore())) << describeMode(*run->mode());
   EXPECT_TRUE(run->cursorVisible());
-  const std::string output = run->output();
+  std::string output = run->output();
+  if (GetParam().withoutToolDirectory) {
+    // After the terminal's last bytes, standard error's one line of the
+    // host's side: the host path that was looked for, and where drive C came
+    // from. Plain text, which changes no mode.
+    const std::string hostLine = "svmenu: C:\\SAVANTOR is " + (drive_.path() / "SAVANTOR").string() +
+                                 " (drive C: from SVMENU_DRIVE_C in the environment): No such file or directory\r\n";
+    EXPECT_TRUE(output.ends_with(hostLine)) << spelt(output.substr(output.size() - 200));
+    if (output.ends_with(hostLine)) output.resize(output.size() - hostLine.size());
+  }
   EXPECT_TRUE(output.ends_with(endingBytes)) << spelt(output.substr(output.size() - 40));
   EXPECT_EQ(commands(), jobs({}));
 }

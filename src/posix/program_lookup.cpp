@@ -1,4 +1,4 @@
-#include "svcmd/program_lookup.h"
+#include "posix/program_lookup.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 
 #include "posix/directory_lookup.h"
 
-namespace svmenu::svcmd {
+namespace svmenu {
 
 namespace {
 
@@ -51,4 +51,4 @@ std::optional<std::string> findProgram(std::string_view word, const std::optiona
   return std::nullopt;
 }
 
-}  // namespace svmenu::svcmd
+}  // namespace svmenu

@@ -4,6 +4,8 @@
 // directory the word itself is tried, then the word followed by ".COM",
 // ".EXE" and ".BAT", each as a DOS name (exact first, else the one entry
 // equal ignoring case) among the regular files the user may execute.
+// svcmd starts what it finds; svmenu --check looks the tool's commands up
+// the same way.
 //
 // A word with '/', '\' or ':' names no program: only names are looked up,
 // never paths. An empty PATH component means the current directory, which
@@ -13,10 +15,10 @@
 #include <string>
 #include <string_view>
 
-namespace svmenu::svcmd {
+namespace svmenu {
 
 // The path to start, or nothing. `searchPath` is the value of PATH.
 std::optional<std::string> findProgram(std::string_view word, const std::optional<std::string>& searchPath,
                                        const std::string& currentDirectory = ".");
 
-}  // namespace svmenu::svcmd
+}  // namespace svmenu

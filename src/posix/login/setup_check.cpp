@@ -1,0 +1,416 @@
+#include "posix/login/setup_check.h"
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "base/fatal_error.h"
+#include "posix/command_interpreter.h"
+#include "posix/directory_lookup.h"
+#include "posix/drive_mapping.h"
+#include "posix/file_descriptor.h"
+#include "posix/login/settings_file.h"
+#include "posix/login/settings_order.h"
+#include "posix/login/tool_file_check.h"
+#include "posix/program_lookup.h"
+
+namespace svmenu {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+CheckLine ok(std::string text) { return {Verdict::ok, std::move(text)}; }
+CheckLine warning(std::string text) { return {Verdict::warning, std::move(text)}; }
+CheckLine fault(std::string text) { return {Verdict::fault, std::move(text)}; }
+
+std::string octal(mode_t mode) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+  return text;
+}
+
+// The check's lines as they are made, and what the later items need.
+class Check {
+public:
+  Check(const ToolLayout& layout, const CheckedStart& start, const std::string& ownPath)
+      : layout_(layout), start_(start), ownPath_(ownPath), who_(start.account.name) {}
+
+  std::vector<CheckLine> run(const std::vector<std::string>& environment, const std::string& settingsPath);
+
+private:
+  // False when the menu could not start with the file, so nothing further
+  // can be known.
+  bool settingsFile(const std::string& path);
+  void settingValues();
+  bool driveC();
+  std::optional<std::string> toolDirectory();
+  void setupFiles(const std::string& tools);
+  void setupTarget(const std::string& tools);
+  void toolCommands(const std::string& tools);
+  std::optional<std::string> interpreter();
+  void changeableFiles(const std::string& tools, const std::string& interpreter);
+  void loginShell();
+  void systemLogger();
+
+  void add(CheckLine line) { lines_.push_back(std::move(line)); }
+
+  const ToolLayout& layout_;
+  const CheckedStart& start_;
+  const std::string& ownPath_;
+  const std::string who_;
+  SettingsInspection file_;
+  MenuSettings settings_;
+  bool driveUsable_ = true;
+  bool comspecUsable_ = true;
+  std::vector<CheckLine> lines_;
+};
+
+std::vector<CheckLine> Check::run(const std::vector<std::string>& environment, const std::string& settingsPath) {
+  if (settingsFile(settingsPath)) {
+    // As a start would settle them: a relative drive C from the environment
+    // is taken from the directory the check runs in, as the menu's would be
+    // from the one it starts in.
+    settings_ = settleSettings(start_.login, file_.settings, environment).settings;
+    settingValues();
+    std::optional<std::string> tools;
+    if (driveUsable_ && driveC()) tools = toolDirectory();
+    if (tools) {
+      setupFiles(*tools);
+      setupTarget(*tools);
+      toolCommands(*tools);
+    }
+    const std::optional<std::string> program = comspecUsable_ ? interpreter() : std::nullopt;
+    // Root's jobs are checked in every start, another account's at a login.
+    if ((start_.login || ::geteuid() == 0) && tools && program) changeableFiles(*tools, *program);
+  }
+  loginShell();
+  systemLogger();
+  return std::move(lines_);
+}
+
+bool Check::settingsFile(const std::string& path) {
+  file_ = inspectSettingsFile(path);
+  if (file_.missing) {
+    add(ok(path + " is not there: the settings are the defaults"));
+    return true;
+  }
+  bool unread = false;
+  for (const std::string& what : file_.fileFaults) {
+    if (what.starts_with("cannot be read")) {
+      unread = true;
+      add(fault(path + " " + what + ", so the menu does not start: make it readable (chmod 0644 " + path + ")"));
+      continue;
+    }
+    std::string change = "make it a regular file of NAME=value lines, root's and 0644";
+    if (what == "not a regular file") unread = true;
+    if (what == "not owned by root") change = "chown root:root " + path;
+    if (what == "writable by group or others") change = "chmod 0644 " + path;
+    add(fault(path + " is " + what + " (owner uid " + std::to_string(file_.owner) + ", mode " + octal(file_.mode) +
+              "), so the menu does not start: " + change));
+  }
+  if (file_.lineFault) {
+    add(fault(path + " " + *file_.lineFault +
+              ", so the menu does not start: give SVMENU_DRIVE_C, COMSPEC or PATH as NAME=value, with remarks on "
+              "comment lines of their own"));
+  }
+  for (const UnusableValue& unusable : file_.unusable) {
+    const bool drive = unusable.name == driveCName;
+    (drive ? driveUsable_ : comspecUsable_) = false;
+    const bool relative = unusable.why == "a relative path";
+    std::string change;
+    if (drive)
+      change = relative ? "give drive C's directory as an absolute path" : "name a directory that exists";
+    else
+      change = std::string(relative ? "give the absolute path of an executable file" : "name an executable file") +
+               ", or leave COMSPEC out for the svcmd beside svmenu";
+    add(fault(path + " " + unusableValueText(unusable) + ", so the menu does not start: " + change));
+  }
+  // A file whose settings cannot be read leaves nothing more to know.
+  if (unread || file_.lineFault) return false;
+  if (file_.fileFaults.empty() && !file_.lineFault && file_.unusable.empty())
+    add(ok(path + " is root's, " + octal(file_.mode) + ", and its settings can be used"));
+  return true;
+}
+
+void Check::settingValues() {
+  const auto source = [](const Setting& setting) -> std::string {
+    switch (setting.origin) {
+      case SettingOrigin::environment: return ", from the environment";
+      case SettingOrigin::file:
+        return ", from " + std::string(settingsFilePath) + " line " + std::to_string(setting.line);
+      case SettingOrigin::byDefault: break;
+    }
+    return ", by default";
+  };
+  if (driveUsable_)
+    add(ok(std::string(driveCName) + " is " + settings_.driveC.value + source(settings_.driveC)));
+  if (comspecUsable_) {
+    if (settings_.comspec)
+      add(ok(std::string(comspecName) + " is " + settings_.comspec->value + source(*settings_.comspec)));
+    else
+      add(ok(std::string(comspecName) + " is not set: the interpreter is the svcmd beside svmenu"));
+  }
+  if (settings_.path)
+    add(ok(std::string(pathName) + " is " + settings_.path->value + source(*settings_.path)));
+  else
+    add(ok(std::string(pathName) + " is not set: svcmd looks for the tool's commands in the tool directory only"));
+}
+
+bool Check::driveC() {
+  const std::string& drive = settings_.driveC.value;
+  struct stat info {};
+  std::string why;
+  if (::stat(drive.c_str(), &info) != 0)
+    why = std::strerror(errno);
+  else if (!S_ISDIR(info.st_mode))
+    why = std::strerror(ENOTDIR);
+  else if (::faccessat(AT_FDCWD, drive.c_str(), X_OK, AT_EACCESS) != 0)
+    why = std::strerror(errno);
+  if (why.empty()) {
+    add(ok("drive C: is " + drive));
+    return true;
+  }
+  add(fault("drive C: is " + drive + " (" + driveCSource(settings_.driveC) + "): " + why + ": set " +
+            std::string(driveCName) + " in " + std::string(settingsFilePath) + " to a directory that " + who_ +
+            " may enter"));
+  return false;
+}
+
+std::optional<std::string> Check::toolDirectory() {
+  const std::string& dos = layout_.toolDirectory;
+  const MappedPath mapped = mapDosPath(settings_.driveC.value, dos);
+  if (mapped.status != MapStatus::found) {
+    const HostPathFault why = hostPathFault(settings_.driveC.value, dos);
+    add(fault(dos + " is " + why.host + ": " + (why.reason.empty() ? std::strerror(ENOENT) : why.reason) +
+              ": make the tool's directory there, one that " + who_ + " may enter"));
+    return std::nullopt;
+  }
+  const std::string& tools = mapped.host;
+  if (::faccessat(AT_FDCWD, tools.c_str(), X_OK, AT_EACCESS) != 0) {
+    add(fault(dos + " is " + tools + ", which " + who_ + " may not enter: " + std::strerror(errno) +
+              ": give the operators' group search permission (root:operators 0750)"));
+    return std::nullopt;
+  }
+  add(ok(dos + " is " + tools));
+  // The jobs' lock is flock(2) on the directory, which needs it open.
+  const FileDescriptor directory(::open(tools.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!directory) {
+    add(warning(tools + " cannot be opened by " + who_ + " (" + std::strerror(errno) +
+                "), so its jobs run without the lock that keeps two jobs apart: give the operators' group read "
+                "permission (root:operators 0750)"));
+  }
+  struct stat info {};
+  if (::stat(tools.c_str(), &info) == 0 && (info.st_mode & S_IROTH) != 0) {
+    add(warning(tools + " can be opened by accounts outside its group (mode " + octal(info.st_mode) +
+                "), so any account can block the jobs by holding their lock: make it root:operators 0750"));
+  }
+  return tools;
+}
+
+void Check::setupFiles(const std::string& tools) {
+  for (const std::string& name : layout_.setupFiles) {
+    const EntryLookup entry = lookUpEntry(tools, name);
+    if (entry.status != LookupStatus::found) {
+      add(fault(name + " is not in " + tools + ": put the tool's setup file there, readable by " + who_));
+      continue;
+    }
+    const std::string path = entryPath(tools, entry.name);
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+      add(fault(path + " is not a file: put the tool's setup file " + name + " there"));
+    } else if (::faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) != 0) {
+      add(fault(path + " cannot be read by " + who_ + ": " + std::strerror(errno) + ": chmod 0644 " + path));
+    } else {
+      add(ok(name + " is " + path + ", readable by " + who_));
+    }
+  }
+}
+
+void Check::setupTarget(const std::string& tools) {
+  const std::string& name = layout_.setupTarget;
+  const EntryLookup entry = lookUpEntry(tools, name);
+  const std::string advice = "make it root's, in the operators' group, 0664";
+  if (entry.status == LookupStatus::found) {
+    const std::string path = entryPath(tools, entry.name);
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+      add(fault(path + " is not a file, and every job's setup copy writes it: " + advice));
+    } else if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+      add(fault(path + " cannot be written by " + who_ + " (" + std::strerror(errno) +
+                "), and every job's setup copy writes it: " + advice));
+    } else {
+      add(ok(name + " is " + path + ", writable by " + who_));
+    }
+    return;
+  }
+  if (::faccessat(AT_FDCWD, tools.c_str(), W_OK, AT_EACCESS) == 0) {
+    add(ok(name + " is not in " + tools + " yet; the first job's setup copy makes it there"));
+  } else {
+    add(fault(name + " is not in " + tools + ", and " + who_ +
+              " may not make it there, so no job's setup copy can work: put one there and " + advice));
+  }
+}
+
+void Check::toolCommands(const std::string& tools) {
+  std::optional<std::string> searchPath;
+  if (settings_.path) searchPath = settings_.path->value;
+  for (const std::string& word : layout_.toolCommands) {
+    if (const auto found = findProgram(word, searchPath, tools)) {
+      add(ok(word + " is " + *found + " (as svcmd finds it), runnable by " + who_));
+      continue;
+    }
+    // One there that may not be run says more than "not found".
+    const EntryLookup entry = lookUpEntry(tools, word);
+    if (entry.status == LookupStatus::found) {
+      const std::string path = entryPath(tools, entry.name);
+      add(fault(path + " is there but " + who_ + " may not run it: make it an executable file (chmod 0755 " + path +
+                ")"));
+      continue;
+    }
+    add(fault(word + " is found neither in " + tools + " nor on PATH (" + searchPath.value_or("not set") +
+              "): put the tool's " + word + " in the tool directory, executable"));
+  }
+}
+
+std::optional<std::string> Check::interpreter() {
+  const std::string source = interpreterSource(settings_);
+  const std::string change = settings_.comspec ? "set COMSPEC to an executable file, or leave it out for the svcmd "
+                                                 "beside svmenu"
+                                               : "install svcmd beside svmenu";
+  std::string program;
+  try {
+    program = commandInterpreter(settings_);
+  } catch (const FatalError& error) {
+    add(fault(error.hostDetail() + ": " + change));
+    return std::nullopt;
+  }
+  struct stat info {};
+  std::string why;
+  if (::stat(program.c_str(), &info) != 0)
+    why = std::strerror(errno);
+  else if (!S_ISREG(info.st_mode))
+    why = "not a file";
+  else if (::faccessat(AT_FDCWD, program.c_str(), X_OK, AT_EACCESS) != 0)
+    why = std::strerror(errno);
+  if (!why.empty()) {
+    add(fault("the interpreter " + program + " (" + source + "): " + why + ": " + change));
+    return std::nullopt;
+  }
+  add(ok("the interpreter is " + program + " (" + source + "), runnable by " + who_));
+  return program;
+}
+
+void Check::changeableFiles(const std::string& tools, const std::string& interpreter) {
+  const uid_t uid = ::geteuid();
+  if (uid == 0) {
+    // For root the other way round: what another account could change.
+    bool open = false;
+    for (const std::string& path : toolFilePaths(settings_.driveC.value, tools, interpreter, layout_.setupTarget)) {
+      if (const auto why = openToOtherAccounts(path)) {
+        open = true;
+        add(fault(path + " is " + *why + ", so every job of root's is refused: make it root's and not writable by " +
+                  "group or others"));
+      }
+    }
+    if (!open) add(ok("no other account can change the files that root's jobs run"));
+    return;
+  }
+  const std::vector<std::string> changeable =
+      changeableToolFiles(settings_.driveC.value, tools, interpreter, uid, layout_.setupTarget);
+  for (const std::string& path : changeable) {
+    add(fault(who_ + " can change " + path + ", so every job is refused: make it root's and not writable by group " +
+              "or others"));
+  }
+  if (changeable.empty()) add(ok(who_ + " can change none of the files that the jobs run"));
+}
+
+void Check::loginShell() {
+  const std::string& shell = start_.account.shell;
+  const bool isThisProgram = shellIsThisProgram(shell, ownPath_);
+  if (!start_.named) {
+    if (start_.login) {
+      add(ok(who_ + "'s login shell is " + shell + ": this is the set-up that " + who_ + "'s logins meet"));
+    } else {
+      add(ok(who_ + "'s login shell is " + (shell.empty() ? std::string("not set") : shell) +
+             ": this is the set-up of a start outside a login (the environment, then " +
+             std::string(settingsFilePath) + ")"));
+    }
+    return;
+  }
+  if (isThisProgram) {
+    add(ok(who_ + "'s login shell is " + shell));
+  } else if (fs::path(shell).filename() == "svmenu" && ::access(shell.c_str(), X_OK) == 0) {
+    add(warning(who_ + "'s login shell is " + shell + ", another svmenu than the one checking (" + ownPath_ +
+                "): run that one's check, or usermod -s " + ownPath_ + " " + who_));
+  } else {
+    add(fault(who_ + "'s login shell is " + (shell.empty() ? std::string("not set") : shell) +
+              ", not svmenu, so a login of " + who_ + " is no menu: usermod -s " + ownPath_ + " " + who_));
+  }
+}
+
+void Check::systemLogger() {
+  // As syslog(3) reaches it: a datagram socket, else a stream one.
+  int error = ENOENT;
+  for (const int type : {SOCK_DGRAM, SOCK_STREAM}) {
+    const FileDescriptor logger(::socket(AF_UNIX, type | SOCK_CLOEXEC, 0));
+    if (!logger) continue;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, "/dev/log");
+    if (::connect(logger.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+      add(ok("a system logger listens at /dev/log"));
+      return;
+    }
+    // The datagram socket's reason counts: the stream one fails on a
+    // datagram logger for its type alone.
+    if (type == SOCK_DGRAM) error = errno;
+  }
+  if (error == ENOENT || error == ECONNREFUSED) {
+    add(warning("no system logger listens at /dev/log, so the jobs go unlogged: start one (systemd-journald or "
+                "rsyslog)"));
+  } else {
+    add(warning("the system logger at /dev/log cannot be reached by " + who_ + " (" + std::strerror(error) +
+                "), so the jobs go unlogged: let every account write to it"));
+  }
+}
+
+}  // namespace
+
+std::string checkLineText(const CheckLine& line) {
+  switch (line.verdict) {
+    case Verdict::ok: return "ok: " + line.text;
+    case Verdict::warning: return "warning: " + line.text;
+    case Verdict::fault: break;
+  }
+  return "fault: " + line.text;
+}
+
+std::vector<CheckLine> checkSetup(const ToolLayout& layout, const CheckedStart& start,
+                                  const std::vector<std::string>& environment, const std::string& settingsPath,
+                                  const std::string& ownPath) {
+  return Check(layout, start, ownPath).run(environment, settingsPath);
+}
+
+bool shellIsThisProgram(const std::string& shell, const std::string& ownPath) {
+  struct stat own {};
+  struct stat named {};
+  return !shell.empty() && ::stat(ownPath.c_str(), &own) == 0 && ::stat(shell.c_str(), &named) == 0 &&
+         own.st_dev == named.st_dev && own.st_ino == named.st_ino;
+}
+
+int checkStatus(const std::vector<CheckLine>& lines) {
+  return std::any_of(lines.begin(), lines.end(), [](const CheckLine& line) { return line.verdict == Verdict::fault; })
+             ? 1
+             : 0;
+}
+
+}  // namespace svmenu

@@ -1,0 +1,433 @@
+// svmenu --check end to end: the program as an administrator runs it, as
+// root for an account and as the account itself, on a set-up in a private
+// mount namespace with an /etc of its own (private_etc.h); and the lines of
+// the check itself for a few set-ups made in place. Root only: the set-ups
+// need files of root's and an account of the test's own.
+#include "posix/login/check_command.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "support/host_fixture.h"
+#include "support/private_dev.h"
+#include "support/private_etc.h"
+
+namespace svmenu {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::PrivateEtc;
+using testing::TempDirectory;
+
+constexpr uid_t account = testing::loginAccountId;
+const std::string accountName = testing::loginAccountName;
+
+#define NEED_PRIVATE_ETC(etc)                                                  \
+  auto made_##etc = PrivateEtc::make();                                        \
+  if (auto* why = std::get_if<std::string>(&made_##etc)) GTEST_SKIP() << *why; \
+  PrivateEtc& etc = *std::get<std::unique_ptr<PrivateEtc>>(made_##etc)
+
+// The administrator's layout in a scratch folder any account may search:
+// the programs in bin/, drive C in drive/ with the tool directory SAVANTOR,
+// everything root's; the tool directory root:operators 0750 (the account's
+// own group stands for the operators'), the files 0644, the commands 0755,
+// and STARTUP.SV 0664 in that group.
+// The programs, copied out of the build tree where the account can run them;
+// the account's login shell names this svmenu.
+struct Programs {
+  TempDirectory temp;
+  fs::path bin = temp.path() / "bin";
+  fs::path svmenu;
+
+  Programs() {
+    ::chmod(temp.path().c_str(), 0755);
+    svmenu = testing::installProgramsFor(bin);
+  }
+};
+
+struct Layout {
+  const Programs& programs;
+  TempDirectory temp;
+  fs::path bin = programs.bin;
+  fs::path drive = temp.path() / "drive";
+  fs::path tools = drive / "SAVANTOR";
+  fs::path svmenu = programs.svmenu;
+
+  explicit Layout(const Programs& installed) : programs(installed) {
+    ::chmod(temp.path().c_str(), 0755);
+    fs::create_directories(tools);
+    ::chmod(drive.c_str(), 0755);
+    ::chown(tools.c_str(), 0, account);
+    ::chmod(tools.c_str(), 0750);
+    for (const char* name : {"FULL.SV", "DAILY.SV", "INCR.SV", "RESTORE.SV"})
+      testing::writeFile(tools / name, std::string(name) + "\n");
+    for (const char* name : {"BACKUP", "RESTORE"}) testing::writeFile(tools / name, "#!/bin/sh\n", 0755);
+    testing::writeFile(tools / "STARTUP.SV", "old\n", 0664);
+    ::chown((tools / "STARTUP.SV").c_str(), 0, account);
+  }
+
+  std::string settings() const { return "# drive C: for the operators\nSVMENU_DRIVE_C=" + drive.string() + "\n"; }
+};
+
+struct CheckRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+
+  std::vector<std::string> lines(std::string_view prefix) const {
+    std::vector<std::string> kept;
+    std::size_t start = 0;
+    for (std::size_t end; (end = out.find('\n', start)) != std::string::npos; start = end + 1) {
+      const std::string line = out.substr(start, end - start);
+      if (line.starts_with(prefix)) kept.push_back(line);
+    }
+    return kept;
+  }
+};
+
+// Runs `argv` to its end with standard input /dev/null, as root or, with
+// `asAccount`, with the account's uid, gid and groups.
+CheckRun runProgram(const std::vector<std::string>& argv, bool asAccount) {
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  std::vector<char*> args;
+  for (const std::string& word : argv) args.push_back(const_cast<char*>(word.c_str()));
+  args.push_back(nullptr);
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(::fileno(out), 1);
+    ::dup2(::fileno(err), 2);
+    const int null = ::open("/dev/null", O_RDONLY);
+    ::dup2(null, 0);
+    if (asAccount && (::initgroups(accountName.c_str(), account) != 0 || ::setgid(account) != 0 ||
+                      ::setuid(account) != 0))
+      ::_exit(125);
+    if (::chdir("/") != 0) ::_exit(126);
+    ::execv(args[0], args.data());
+    ::_exit(127);
+  }
+  CheckRun run;
+  int waitStatus = 0;
+  ::waitpid(pid, &waitStatus, 0);
+  run.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
+  const auto drain = [](std::FILE* file) {
+    std::string text;
+    std::rewind(file);
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, got);
+    std::fclose(file);
+    return text;
+  };
+  run.out = drain(out);
+  run.err = drain(err);
+  return run;
+}
+
+// Both ways an administrator runs it: as root for the account, and as the
+// account itself, whose login shell is the svmenu under test.
+std::vector<std::pair<std::string, CheckRun>> bothWays(const Layout& layout) {
+  return {{"root for the account", runProgram({layout.svmenu.string(), "--check", accountName}, false)},
+          {"the account itself", runProgram({layout.svmenu.string(), "--check"}, true)}};
+}
+
+// The administrator's layout passes: no fault, status 0, and every item has
+// its line.
+TEST(CheckCommand, TheAdministratorsLayoutHasNoFault) {
+  NEED_PRIVATE_ETC(etc);
+  const Programs programs;
+  Layout layout(programs);
+  etc.addAccount(accountName, account, account, "/", layout.svmenu.string());
+  etc.write("svmenu.conf", layout.settings());
+  const std::string tools = layout.tools.string();
+  for (const auto& [way, run] : bothWays(layout)) {
+    SCOPED_TRACE(way);
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(run.lines("fault:"), std::vector<std::string>{}) << run.out;
+    EXPECT_EQ(run.err, "");
+    for (const std::string& line : std::vector<std::string>{
+             "ok: /etc/svmenu.conf is root's, 0644, and its settings can be used",
+             "ok: SVMENU_DRIVE_C is " + layout.drive.string() + ", from /etc/svmenu.conf line 2",
+             "ok: COMSPEC is not set: the interpreter is the svcmd beside svmenu",
+             "ok: PATH is /usr/bin:/bin, by default",
+             "ok: drive C: is " + layout.drive.string(),
+             "ok: C:\\SAVANTOR is " + tools,
+             "ok: FULL.SV is " + tools + "/FULL.SV, readable by " + accountName,
+             "ok: RESTORE.SV is " + tools + "/RESTORE.SV, readable by " + accountName,
+             "ok: STARTUP.SV is " + tools + "/STARTUP.SV, writable by " + accountName,
+             "ok: BACKUP is " + tools + "/BACKUP (as svcmd finds it), runnable by " + accountName,
+             "ok: RESTORE is " + tools + "/RESTORE (as svcmd finds it), runnable by " + accountName,
+             "ok: the interpreter is " + (layout.bin / "svcmd").string() +
+                 " (the svcmd beside svmenu, no COMSPEC given), runnable by " + accountName,
+             accountName + " can change none of the files that the jobs run",
+         }) {
+      EXPECT_NE(run.out.find(line), std::string::npos) << line << "\nin\n" << run.out;
+    }
+    // The tool directory is the operators' alone: nobody else can hold the lock.
+    EXPECT_EQ(run.out.find("any account can block the jobs"), std::string::npos) << run.out;
+  }
+}
+
+// Broken set-ups, one fault each: the fault line names the path or the
+// setting, and the status is 1, whoever runs the check.
+TEST(CheckCommand, EachBrokenSetUpGivesOneFaultThatNamesIt) {
+  NEED_PRIVATE_ETC(etc);
+  struct Case {
+    const char* title;
+    std::function<void(Layout&, PrivateEtc&)> breakIt;
+    std::function<std::string(const Layout&)> named;  // in the fault line
+  };
+  const Case cases[] = {
+      {"the settings file writable by its group",
+       [](Layout& l, PrivateEtc& e) { e.write("svmenu.conf", l.settings(), 0664); },
+       [](const Layout&) { return std::string("/etc/svmenu.conf is writable by group or others"); }},
+      {"a relative drive",
+       [](Layout&, PrivateEtc& e) { e.write("svmenu.conf", "\n\nSVMENU_DRIVE_C=srv/dos/c\n"); },
+       [](const Layout&) { return std::string("/etc/svmenu.conf line 3: SVMENU_DRIVE_C=srv/dos/c: a relative path"); }},
+      {"no SAVANTOR", [](Layout& l, PrivateEtc&) { fs::rename(l.tools, l.drive / "OTHER"); },
+       [](const Layout& l) { return "C:\\SAVANTOR is " + l.tools.string() + ": No such file or directory"; }},
+      {"no BACKUP", [](Layout& l, PrivateEtc&) { fs::remove(l.tools / "BACKUP"); },
+       [](const Layout& l) { return "BACKUP is found neither in " + l.tools.string() + " nor on PATH"; }},
+      {"FULL.SV writable by the group",
+       [](Layout& l, PrivateEtc&) {
+         ::chown((l.tools / "FULL.SV").c_str(), 0, account);
+         ::chmod((l.tools / "FULL.SV").c_str(), 0664);
+       },
+       [](const Layout& l) { return accountName + " can change " + (l.tools / "FULL.SV").string(); }},
+      {"STARTUP.SV not writable by the account",
+       [](Layout& l, PrivateEtc&) { ::chmod((l.tools / "STARTUP.SV").c_str(), 0644); },
+       [](const Layout& l) {
+         return (l.tools / "STARTUP.SV").string() + " cannot be written by " + accountName;
+       }},
+  };
+  const Programs programs;
+  etc.addAccount(accountName, account, account, "/", programs.svmenu.string());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    Layout layout(programs);
+    etc.write("svmenu.conf", layout.settings());
+    c.breakIt(layout, etc);
+    for (const auto& [way, run] : bothWays(layout)) {
+      SCOPED_TRACE(way);
+      EXPECT_EQ(run.status, 1) << run.out << run.err;
+      const std::vector<std::string> faults = run.lines("fault:");
+      ASSERT_EQ(faults.size(), 1u) << run.out << run.err;
+      EXPECT_NE(faults.front().find(c.named(layout)), std::string::npos) << faults.front();
+    }
+    ::chmod("/etc/svmenu.conf", 0644);
+  }
+}
+
+// A tool directory that any account can open lets any account hold the
+// jobs' lock: a warning, and no fault.
+TEST(CheckCommand, AToolDirectoryAnyAccountCanOpenIsAWarning) {
+  NEED_PRIVATE_ETC(etc);
+  const Programs programs;
+  Layout layout(programs);
+  ::chmod(layout.tools.c_str(), 0755);
+  etc.addAccount(accountName, account, account, "/", layout.svmenu.string());
+  etc.write("svmenu.conf", layout.settings());
+  for (const auto& [way, run] : bothWays(layout)) {
+    SCOPED_TRACE(way);
+    EXPECT_EQ(run.status, 0) << run.out;
+    const std::vector<std::string> warnings = run.lines("warning: " + layout.tools.string());
+    ASSERT_EQ(warnings.size(), 1u) << run.out;
+    EXPECT_NE(warnings.front().find("any account can block the jobs"), std::string::npos) << warnings.front();
+    EXPECT_NE(warnings.front().find("root:operators 0750"), std::string::npos) << warnings.front();
+  }
+}
+
+// An account whose login shell is not svmenu would get no menu at its
+// login: a fault of root's check for it. The account's own check is then
+// of a start outside a login, whose settings the environment may give.
+TEST(CheckCommand, ALoginShellThatIsNotTheMenuIsAFaultForTheAccount) {
+  NEED_PRIVATE_ETC(etc);
+  const Programs programs;
+  Layout layout(programs);
+  etc.addAccount(accountName, account, account, "/", "/bin/sh");
+  etc.write("svmenu.conf", layout.settings());
+  const CheckRun named = runProgram({layout.svmenu.string(), "--check", accountName}, false);
+  EXPECT_EQ(named.status, 1);
+  EXPECT_EQ(named.lines("fault:"),
+            std::vector<std::string>{"fault: " + accountName + "'s login shell is /bin/sh, not svmenu, so a login of " +
+                                     accountName + " is no menu: usermod -s " + layout.svmenu.string() + " " +
+                                     accountName})
+      << named.out;
+  const CheckRun own = runProgram({layout.svmenu.string(), "--check"}, true);
+  EXPECT_EQ(own.status, 0) << own.out;
+  EXPECT_NE(own.out.find("ok: " + accountName + "'s login shell is /bin/sh: this is the set-up of a start outside a "
+                         "login"),
+            std::string::npos)
+      << own.out;
+}
+
+// A login shell that is another svmenu (another copy, another version) is
+// worth a look but no fault: that svmenu's own check tells more.
+TEST(CheckCommand, AnotherSvmenuAsTheLoginShellIsAWarning) {
+  NEED_PRIVATE_ETC(etc);
+  const Programs programs;
+  Layout layout(programs);
+  const Programs other;
+  etc.addAccount(accountName, account, account, "/", other.svmenu.string());
+  etc.write("svmenu.conf", layout.settings());
+  const CheckRun named = runProgram({layout.svmenu.string(), "--check", accountName}, false);
+  EXPECT_EQ(named.status, 0) << named.out;
+  EXPECT_EQ(named.lines("warning: " + accountName),
+            std::vector<std::string>{"warning: " + accountName + "'s login shell is " + other.svmenu.string() +
+                                     ", another svmenu than the one checking (" + layout.svmenu.string() +
+                                     "): run that one's check, or usermod -s " + layout.svmenu.string() + " " +
+                                     accountName})
+      << named.out;
+}
+
+// Root's own check looks the other way round, as root's jobs are checked:
+// every file of the jobs that another account could change is a fault.
+TEST(CheckCommand, RootsOwnCheckNamesWhatAnotherAccountCouldChange) {
+  NEED_PRIVATE_ETC(etc);
+  const Programs programs;
+  Layout layout(programs);
+  etc.write("svmenu.conf", layout.settings());
+  const std::vector<std::string> check = {"/usr/bin/env", "-u", "SVMENU_DRIVE_C", "-u", "COMSPEC",
+                                          layout.svmenu.string(), "--check"};
+  const CheckRun passes = runProgram(check, false);
+  EXPECT_EQ(passes.status, 0) << passes.out;
+  EXPECT_NE(passes.out.find("ok: no other account can change the files that root's jobs run"), std::string::npos)
+      << passes.out;
+  ::chmod((layout.tools / "BACKUP").c_str(), 0775);
+  ::chown((layout.tools / "FULL.SV").c_str(), account, 0);
+  const CheckRun fails = runProgram(check, false);
+  EXPECT_EQ(fails.status, 1) << fails.out;
+  const std::string tools = layout.tools.string();
+  EXPECT_EQ(fails.lines("fault:"),
+            (std::vector<std::string>{
+                "fault: " + tools + "/BACKUP is writable by group, so every job of root's is refused: make it root's "
+                                    "and not writable by group or others",
+                "fault: " + tools + "/FULL.SV is owned by another account, so every job of root's is refused: make "
+                                    "it root's and not writable by group or others"}))
+      << fails.out;
+}
+
+// Usage: another account's check is root's; a name with no account, or
+// more than one, is a usage error; nothing goes to standard output.
+TEST(CheckCommand, UsageErrorsHaveStatusTwo) {
+  NEED_PRIVATE_ETC(etc);
+  const Programs programs;
+  Layout layout(programs);
+  etc.addAccount(accountName, account, account, "/", layout.svmenu.string());
+  const struct {
+    std::vector<std::string> argv;
+    bool asAccount;
+    std::string err;
+  } cases[] = {
+      {{layout.svmenu.string(), "--check", "root"}, true,
+       "svmenu: --check root: only root can check another account; svmenu --check checks your own\n"},
+      {{layout.svmenu.string(), "--check", "no-such-account"}, false,
+       "svmenu: --check: no account named 'no-such-account'\n"},
+      {{layout.svmenu.string(), "--check", "a", "b"}, false, "svmenu: --check takes one account at most\n"},
+      {{layout.svmenu.string(), "--check", "-x"}, false, "svmenu: --check takes one account at most\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.argv.back());
+    const CheckRun run = runProgram(c.argv, c.asAccount);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(run.err.starts_with(c.err)) << run.err;
+  }
+}
+
+// The check changes nothing and runs nothing: no file of the drive is
+// written or made, and the tool's commands are not started.
+TEST(CheckCommand, TheCheckChangesAndRunsNothing) {
+  NEED_PRIVATE_ETC(etc);
+  const Programs programs;
+  Layout layout(programs);
+  const fs::path witness = layout.temp.path() / "ran";
+  testing::writeFile(layout.tools / "BACKUP", "#!/bin/sh\ntouch '" + witness.string() + "'\n", 0755);
+  fs::remove(layout.tools / "STARTUP.SV");
+  ::chmod(layout.tools.c_str(), 0770);  // the group may make STARTUP.SV there
+  etc.addAccount(accountName, account, account, "/", layout.svmenu.string());
+  etc.write("svmenu.conf", layout.settings());
+  const auto before = testing::treeOf(layout.drive);
+  for (const auto& [way, run] : bothWays(layout)) {
+    SCOPED_TRACE(way);
+    EXPECT_NE(run.out.find("ok: STARTUP.SV is not in " + layout.tools.string() + " yet"), std::string::npos)
+        << run.out;
+    // The group may write the tool directory, so the account could change it.
+    EXPECT_NE(run.out.find("fault: " + accountName + " can change " + layout.tools.string() + ","),
+              std::string::npos)
+        << run.out;
+  }
+  EXPECT_EQ(testing::treeOf(layout.drive), before);
+  EXPECT_FALSE(fs::exists(witness));
+}
+
+// Whether a system logger listens is a warning only: no /dev/log gives one
+// and status 0; a socket there gives its ok line.
+TEST(CheckCommand, NoSystemLoggerIsAWarningOnly) {
+  TempDirectory scratch;
+  const testing::PrivateDevRun run = testing::runWithPrivateDev(scratch.path(), [](const testing::Reporter& report) {
+    auto etc = PrivateEtc::make();
+    if (auto* why = std::get_if<std::string>(&etc)) {
+      report("skip", *why);
+      return 0;
+    }
+    const Programs programs;
+    Layout layout(programs);
+    std::get<std::unique_ptr<PrivateEtc>>(etc)->addAccount(accountName, account, account, "/",
+                                                           layout.svmenu.string());
+    std::get<std::unique_ptr<PrivateEtc>>(etc)->write("svmenu.conf", layout.settings());
+    for (const bool logger : {false, true}) {
+      int socketFd = -1;
+      if (logger) {
+        socketFd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strcpy(address.sun_path, "/dev/log");
+        if (::bind(socketFd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return 1;
+        ::chmod("/dev/log", 0666);  // as a logger leaves it, for every account
+      }
+      for (const auto& [way, result] : bothWays(layout)) {
+        const std::string name = std::string(logger ? "logger" : "none") + " " + way;
+        report(name + " status", std::to_string(result.status));
+        for (const std::string& line : result.lines("warning:")) report(name + " warning", line);
+        for (const std::string& line : result.lines("ok: a system logger")) report(name + " ok", line);
+      }
+      if (socketFd >= 0) ::close(socketFd);
+    }
+    return 0;
+  });
+  if (!run.skipped.empty()) GTEST_SKIP() << run.skipped;
+  if (run.report.contains("skip")) GTEST_SKIP() << run.report.at("skip").front();
+  ASSERT_EQ(run.status, 0);
+  for (const char* way : {"root for the account", "the account itself"}) {
+    SCOPED_TRACE(way);
+    const std::string none = std::string("none ") + way;
+    EXPECT_EQ(run.report.at(none + " status"), std::vector<std::string>{"0"});
+    EXPECT_EQ(run.report.at(none + " warning"),
+              std::vector<std::string>{"warning: no system logger listens at /dev/log, so the jobs go unlogged: "
+                                       "start one (systemd-journald or rsyslog)"});
+    const std::string logger = std::string("logger ") + way;
+    EXPECT_EQ(run.report.at(logger + " status"), std::vector<std::string>{"0"});
+    if (run.report.contains(logger + " warning")) ADD_FAILURE() << run.report.at(logger + " warning").front();
+    EXPECT_EQ(run.report.at(logger + " ok"), std::vector<std::string>{"ok: a system logger listens at /dev/log"});
+  }
+}
+
+}  // namespace
+}  // namespace svmenu
