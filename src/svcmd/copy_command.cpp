@@ -65,14 +65,13 @@ int copyOne(const std::string& sourceName, const std::string& destinationName, s
   if (fstat(source.get(), &sourceStat) != 0) return failWith(out, "Cannot read", sourceName, errno);
   if (S_ISDIR(sourceStat.st_mode)) return failWith(out, "Cannot read", sourceName, EISDIR);
   if (!S_ISREG(sourceStat.st_mode)) return fail(out, "Cannot read", sourceName, "Not a regular file");
-  const int flags = fcntl(source.get(), F_GETFL);
-  if (flags >= 0) fcntl(source.get(), F_SETFL, flags & ~O_NONBLOCK);
+  // Of the flags F_SETFL sets, the open gave only O_NONBLOCK: none clears it.
+  fcntl(source.get(), F_SETFL, 0);
 
   const EntryLookup destinationEntry = lookUp(destinationName);
   const std::string destinationPath = entryPath(
       directory, destinationEntry.status == LookupStatus::found ? destinationEntry.name : destinationName);
   KeptAttributes kept;
-  kept.mode = sourceStat.st_mode & 0777 & ~currentUmask();
   struct stat destinationStat {};
   const bool exists = lstat(destinationPath.c_str(), &destinationStat) == 0;
   if (exists) {
@@ -96,6 +95,8 @@ int copyOne(const std::string& sourceName, const std::string& destinationName, s
     kept = {destinationStat.st_mode & 0777, destinationStat.st_uid, destinationStat.st_gid};
   } else if (errno != ENOENT) {
     return failWith(out, "Cannot write", destinationName, errno);
+  } else {
+    kept.mode = sourceStat.st_mode & 0777 & ~currentUmask();
   }
 
   auto failure = replaceWithCopy(source.get(), destinationPath, kept);

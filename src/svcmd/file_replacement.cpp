@@ -141,7 +141,10 @@ private:
   bool renamed_ = false;
 };
 
-std::optional<ReplacementFailure> copyContents(int sourceFd, int targetFd) {
+// Copies through a buffer of ours, from where the descriptors stand: for a
+// source or a file system that the kernel's own copy refuses, and to tell
+// a failed read from a failed write.
+std::optional<ReplacementFailure> copyThroughBuffer(int sourceFd, int targetFd) {
   std::vector<char> buffer(64 * 1024);
   for (;;) {
     const ssize_t got = read(sourceFd, buffer.data(), buffer.size());
@@ -153,6 +156,30 @@ std::optional<ReplacementFailure> copyContents(int sourceFd, int targetFd) {
     if (!writeAll(targetFd, std::string_view(buffer.data(), static_cast<std::size_t>(got)))) {
       return ReplacementFailure{Side::destination, errno};
     }
+  }
+}
+
+// Copies everything from the source's offset on. The kernel copies it
+// where it can (copy_file_range: the data never comes out to us, and one
+// call takes a whole setup file), advancing both offsets by what it copied.
+// Where it refuses (EXDEV between file systems, EINVAL for a pipe, ENOSYS,
+// EOPNOTSUPP) or fails part-way, the rest goes through the buffer from
+// where it stopped: a lasting failure then fails again there, reported
+// for the side it belongs to (the kernel's copy does not say which). A first
+// call that copies nothing at all is no proof of an empty source, since a
+// file may report a size smaller than what it reads, so the buffer makes
+// sure.
+std::optional<ReplacementFailure> copyContents(int sourceFd, int targetFd) {
+  constexpr std::size_t callSize = std::size_t{1} << 30;
+  bool copied = false;
+  for (;;) {
+    const ssize_t got = copy_file_range(sourceFd, nullptr, targetFd, nullptr, callSize, 0);
+    if (got > 0) {
+      copied = true;
+      continue;
+    }
+    if (got == 0 && copied) return std::nullopt;
+    return copyThroughBuffer(sourceFd, targetFd);
   }
 }
 
@@ -206,8 +233,8 @@ std::optional<ReplacementFailure> rewriteInPlace(int sourceFd, const std::string
   if (!S_ISREG(opened.st_mode) || opened.st_dev != expectedDevice || opened.st_ino != expectedInode) {
     return ReplacementFailure{Side::destination, EBUSY};
   }
-  const int flags = fcntl(target.get(), F_GETFL);
-  if (flags >= 0) fcntl(target.get(), F_SETFL, flags & ~O_NONBLOCK);
+  // Of the flags F_SETFL sets, the open gave only O_NONBLOCK: none clears it.
+  fcntl(target.get(), F_SETFL, 0);
   if (auto failure = copyContents(sourceFd, target.get())) return failure;
   const off_t written = lseek(target.get(), 0, SEEK_CUR);
   if (written < 0) return ReplacementFailure{Side::destination, errno};
