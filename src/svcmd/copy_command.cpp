@@ -108,7 +108,7 @@ int copyOne(const std::string& sourceName, const std::string& destinationName, s
     kept.mode = sourceStat.st_mode & 0777 & ~currentUmask();
   }
 
-  auto failure = replaceWithCopy(source.get(), destinationPath, kept);
+  auto failure = replaceWithCopy(source.get(), destinationPath, kept, sourceStat.st_size);
   if (exists && failure && failure->side == ReplacementFailure::Side::placement) {
     // The file cannot be replaced keeping its owner and group, or the
     // directory takes no new file: written in place, it keeps both.

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <functional>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <iterator>
 #include <string>
@@ -42,6 +43,18 @@ bool holdsUnnamedFileIn(const fs::path& directory) {
     if (text.starts_with(directory.string() + "/") && text.ends_with(" (deleted)")) return true;
   }
   return false;
+}
+
+// A file's contents read in one piece (large files are compared here).
+std::string contentsOf(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string contents(fs::file_size(path), '\0');
+  in.read(contents.data(), static_cast<std::streamsize>(contents.size()));
+  return in ? contents : std::string();
+}
+
+std::size_t entriesIn(const fs::path& directory) {
+  return static_cast<std::size_t>(std::distance(fs::directory_iterator(directory), fs::directory_iterator()));
 }
 
 bool eventually(const std::function<bool()>& done) {
@@ -110,6 +123,33 @@ TEST(FileReplacement, TheCallersMaskIsBackAfterTheCopy) {
   EXPECT_EQ(testing::readFile(scratch / "STARTUP.SV"), "full");
 }
 
+// A copy of several parts, each given to the disk as soon as it is in, with
+// the room reserved from the size the source was seen to have, is the whole
+// source and only it: also where that size is no longer true, the source
+// having shrunk or grown since.
+TEST(FileReplacement, ALargeCopyIsWholeWhateverSizeWasExpected) {
+  constexpr std::size_t part = 512 * 1024;
+  for (const std::size_t size : {part - 1, part, part + 1, 3 * part + 12'345}) {
+    std::string contents(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) contents[i] = static_cast<char>('a' + (i * 7 + i / 4096) % 26);
+    for (const off_t expected : {static_cast<off_t>(size), static_cast<off_t>(2 * size), static_cast<off_t>(size / 2), off_t{0}}) {
+      SCOPED_TRACE(std::to_string(size) + " bytes, " + std::to_string(expected) + " expected");
+      testing::TempDirectory scratch;
+      testing::writeFile(scratch / "FULL.SV", contents);
+      testing::writeFile(scratch / "STARTUP.SV", "old");
+      const int source = ::open((scratch / "FULL.SV").c_str(), O_RDONLY | O_CLOEXEC);
+      ASSERT_GE(source, 0);
+      const auto failure = replaceWithCopy(source, (scratch / "STARTUP.SV").string(), {0644, {}, {}}, expected);
+      ::close(source);
+      EXPECT_FALSE(failure.has_value());
+      EXPECT_EQ(entriesIn(scratch.path()), 2u);  // no temporary file left
+      const std::string copy = contentsOf(scratch / "STARTUP.SV");
+      EXPECT_EQ(copy.size(), contents.size());
+      EXPECT_TRUE(copy == contents);
+    }
+  }
+}
+
 #if defined(__x86_64__)
 constexpr std::uint32_t auditArch = AUDIT_ARCH_X86_64;
 #elif defined(__aarch64__)
@@ -163,12 +203,10 @@ TEST(FileReplacement, WhereTheKernelRefusesToCopyTheBufferCopiesAll) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    const auto tree = testing::treeOf(scratch.path());
-    EXPECT_EQ(tree.size(), 2u);  // no temporary file left
-    const auto copy = testing::readFile(scratch / "STARTUP.SV");
-    ASSERT_TRUE(copy.has_value());
-    EXPECT_EQ(copy->size(), contents.size());
-    EXPECT_TRUE(*copy == contents);
+    EXPECT_EQ(entriesIn(scratch.path()), 2u);  // no temporary file left
+    const std::string copy = contentsOf(scratch / "STARTUP.SV");
+    EXPECT_EQ(copy.size(), contents.size());
+    EXPECT_TRUE(copy == contents);
   }
 }
 
