@@ -14,7 +14,7 @@
 // instead: a failure part-way then leaves it incomplete, reported with
 // "Cannot write" and status 1.
 //
-// Reports, on `out`, like DOS:
+// Reports like DOS, in lines appended to `report`:
 //   "        1 file(s) copied"                               status 0
 //   "File not found - SOURCE", "        0 file(s) copied"     status 1
 //   "File cannot be copied onto itself - NAME",
@@ -25,14 +25,13 @@
 //   "Invalid path - NAME"                                     status 1
 //   "Cannot read SOURCE - reason"                             status 1
 //   "Cannot write DESTINATION - reason"                       status 1
-#include <ostream>
 #include <string>
 #include <vector>
 
 namespace svmenu::svcmd {
 
 // `arguments` are the words after COPY; `directory` the directory it acts in.
-int copyCommand(const std::vector<std::string>& arguments, std::ostream& out,
+int copyCommand(const std::vector<std::string>& arguments, std::string& report,
                 const std::string& directory = ".");
 
 }  // namespace svmenu::svcmd

@@ -141,7 +141,10 @@ private:
   bool renamed_ = false;
 };
 
-std::optional<ReplacementFailure> copyContents(int sourceFd, int targetFd) {
+// Copies through a buffer of ours, from where the descriptors stand: for a
+// source or a file system that the kernel's own copy refuses, and to tell
+// a failed read from a failed write.
+std::optional<ReplacementFailure> copyThroughBuffer(int sourceFd, int targetFd) {
   std::vector<char> buffer(64 * 1024);
   for (;;) {
     const ssize_t got = read(sourceFd, buffer.data(), buffer.size());
@@ -156,6 +159,35 @@ std::optional<ReplacementFailure> copyContents(int sourceFd, int targetFd) {
   }
 }
 
+// The copy is made in parts of this size, and each whole part is given to
+// the disk as soon as it is in, while the next is copied: the sync at the end
+// then waits only for what is still being written. A setup file is one part.
+constexpr std::size_t partSize = 512 * 1024;
+
+// Copies everything from the source's offset on. The kernel copies it
+// where it can (copy_file_range: the data never comes out to us), advancing
+// both offsets by what it copied. Where it refuses (EXDEV between file
+// systems, EINVAL for a pipe, ENOSYS, EOPNOTSUPP) or fails part-way, the
+// rest goes through the buffer from where it stopped: a lasting failure then
+// fails again there, reported for the side it belongs to (the kernel's copy
+// does not say which). A first call that copies nothing at all is no proof
+// of an empty source, since a file may report a size smaller than what it
+// reads, so the buffer makes sure.
+std::optional<ReplacementFailure> copyContents(int sourceFd, int targetFd) {
+  bool copied = false;
+  for (;;) {
+    const ssize_t got = copy_file_range(sourceFd, nullptr, targetFd, nullptr, partSize, 0);
+    if (got > 0) {
+      copied = true;
+      // Only starts the writing: what it fails to write, the sync reports.
+      if (static_cast<std::size_t>(got) == partSize) sync_file_range(targetFd, 0, 0, SYNC_FILE_RANGE_WRITE);
+      continue;
+    }
+    if (got == 0 && copied) return std::nullopt;
+    return copyThroughBuffer(sourceFd, targetFd);
+  }
+}
+
 // Makes the rename itself durable. A file system that cannot sync a
 // directory has done what it can; the copy stands either way.
 void syncDirectoryOf(const std::string& path) {
@@ -166,7 +198,7 @@ void syncDirectoryOf(const std::string& path) {
 }  // namespace
 
 std::optional<ReplacementFailure> replaceWithCopy(int sourceFd, const std::string& destinationPath,
-                                                  const KeptAttributes& kept) {
+                                                  const KeptAttributes& kept, off_t expectedSize) {
   SignalsHeld held;
   TemporaryFile temporary(destinationPath);
   if (temporary.error() != 0) {
@@ -185,6 +217,14 @@ std::optional<ReplacementFailure> replaceWithCopy(int sourceFd, const std::strin
   }
   // After the owner: a change of owner may clear bits of the mode.
   if (fchmod(temporary.fd(), kept.mode) != 0) return ReplacementFailure{Side::destination, errno};
+  // A source of more than one part gets its room at once, beyond the file's
+  // size (which stays what has been copied), so that the parts written early
+  // lie together on the disk and are not placed anew one by one. Only a
+  // reservation: where the file system makes none, the copy goes on, and a
+  // full disk is reported by the write that meets it. Room reserved for a
+  // source that shrank meanwhile stays past the end of the new file until it
+  // is replaced in turn.
+  if (expectedSize > static_cast<off_t>(partSize)) fallocate(temporary.fd(), FALLOC_FL_KEEP_SIZE, 0, expectedSize);
   if (auto failure = copyContents(sourceFd, temporary.fd())) return failure;
   if (fsync(temporary.fd()) != 0) return ReplacementFailure{Side::destination, errno};
   if (const int error = temporary.renameTo(destinationPath); error != 0) {
@@ -206,8 +246,8 @@ std::optional<ReplacementFailure> rewriteInPlace(int sourceFd, const std::string
   if (!S_ISREG(opened.st_mode) || opened.st_dev != expectedDevice || opened.st_ino != expectedInode) {
     return ReplacementFailure{Side::destination, EBUSY};
   }
-  const int flags = fcntl(target.get(), F_GETFL);
-  if (flags >= 0) fcntl(target.get(), F_SETFL, flags & ~O_NONBLOCK);
+  // Of the flags F_SETFL sets, the open gave only O_NONBLOCK: none clears it.
+  fcntl(target.get(), F_SETFL, 0);
   if (auto failure = copyContents(sourceFd, target.get())) return failure;
   const off_t written = lseek(target.get(), 0, SEEK_CUR);
   if (written < 0) return ReplacementFailure{Side::destination, errno};

@@ -36,14 +36,16 @@ struct KeptAttributes {
 
 // Copies everything readable from `sourceFd` to `destinationPath`, which
 // gets the permission bits, owner and group of `kept` (fchown where they
-// differ from the temporary file's). On failure the temporary file is
-// removed and the destination is untouched. SIGINT, SIGQUIT, SIGTERM and SIGHUP are
+// differ from the temporary file's). `expectedSize` is the source's size
+// when it was looked at (0: not known), for the room reserved at once: only
+// a hint, the copy takes what the source holds. On failure the temporary
+// file is removed and the destination is untouched. SIGINT, SIGQUIT, SIGTERM and SIGHUP are
 // held while the temporary file exists, so that no signal leaves it behind;
 // one that arrives meanwhile takes effect as soon as the copy is over. A
 // write past the file size limit fails with EFBIG (its SIGXFSZ is held and
 // dropped), as a full disk fails with ENOSPC.
 std::optional<ReplacementFailure> replaceWithCopy(int sourceFd, const std::string& destinationPath,
-                                                  const KeptAttributes& kept);
+                                                  const KeptAttributes& kept, off_t expectedSize = 0);
 
 // Where the file cannot be replaced (see Side::placement): rewrites the
 // existing regular file `destinationPath` in place, which keeps its owner,

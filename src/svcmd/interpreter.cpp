@@ -7,15 +7,15 @@
 
 namespace svmenu::svcmd {
 
-Outcome interpretLine(std::string_view line, std::ostream& out, const std::optional<std::string>& searchPath) {
+Outcome interpretLine(std::string_view line, std::string& report, const std::optional<std::string>& searchPath) {
   std::vector<std::string> words = splitWords(line);
   if (words.empty()) return 0;
   if (equalIgnoringAsciiCase(words[0], "COPY")) {
-    return copyCommand(std::vector<std::string>(words.begin() + 1, words.end()), out);
+    return copyCommand(std::vector<std::string>(words.begin() + 1, words.end()), report);
   }
   auto path = findProgram(words[0], searchPath);
   if (!path) {
-    out << "Bad command or file name\n";
+    report += "Bad command or file name\n";
     return notFoundStatus;
   }
   return ProgramStart{std::move(*path), std::move(words)};

@@ -4,7 +4,6 @@
 // names a program (program_lookup.h) that is started with the words as they
 // are. A blank line does nothing.
 #include <optional>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -29,7 +28,8 @@ inline constexpr int cannotRunStatus = 126;
 // The exit status of a finished command, or the program still to start.
 using Outcome = std::variant<int, ProgramStart>;
 
-// Carries out `line`; reports go to `out`. `searchPath` is PATH's value.
-Outcome interpretLine(std::string_view line, std::ostream& out, const std::optional<std::string>& searchPath);
+// Carries out `line`; what it reports is appended to `report`, for standard
+// output. `searchPath` is PATH's value.
+Outcome interpretLine(std::string_view line, std::string& report, const std::optional<std::string>& searchPath);
 
 }  // namespace svmenu::svcmd

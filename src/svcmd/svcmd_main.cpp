@@ -5,34 +5,37 @@
 //
 // Runs one command line and ends with its status: the built-in COPY, or a
 // program found in the current directory or on PATH. No /C: usage, status 2.
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <new>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "posix/environment.h"
+#include "posix/output.h"
 #include "svcmd/command_line.h"
 #include "svcmd/interpreter.h"
 #include "svcmd/start_program.h"
 #include "version.h"
 
+// Everything goes out through write(2), with no C++ stream: a program that
+// uses none does not set up the standard streams and their locale at each
+// start, and svcmd starts twice for every job.
 namespace {
 
 // The answer to --help or --version; 1 when it could not be written.
 int answer(svmenu::svcmd::InfoOption option) {
-  if (option == svmenu::svcmd::InfoOption::help) {
-    std::cout << svmenu::svcmd::helpText;
-  } else {
-    std::cout << "svcmd " << svmenu::version << '\n';
-  }
-  errno = 0;
-  std::cout.flush();
-  if (std::cout) return 0;
+  const std::string text = option == svmenu::svcmd::InfoOption::help
+                               ? std::string(svmenu::svcmd::helpText)
+                               : "svcmd " + std::string(svmenu::version) + "\n";
+  if (svmenu::writeAll(STDOUT_FILENO, text)) return 0;
   const int error = errno;
-  std::cerr << "svcmd: cannot write to standard output: " << std::strerror(error) << '\n' << std::flush;
+  svmenu::writeAll(STDERR_FILENO,
+                   "svcmd: cannot write to standard output: " + std::string(std::strerror(error)) + "\n");
   return 1;
 }
 
@@ -41,18 +44,19 @@ int run(int argc, char** argv) {
   if (const auto option = svmenu::svcmd::infoOptionFromArguments(arguments)) return answer(*option);
   const auto line = svmenu::svcmd::commandLineFromArguments(arguments);
   if (!line) {
-    std::cerr << svmenu::svcmd::usageText << std::flush;
+    svmenu::writeAll(STDERR_FILENO, svmenu::svcmd::usageText);
     return 2;
   }
   const std::optional<std::string> searchPath = svmenu::environmentValue("PATH");
 
-  const auto outcome = svmenu::svcmd::interpretLine(*line, std::cout, searchPath);
-  std::cout.flush();
+  std::string report;
+  const auto outcome = svmenu::svcmd::interpretLine(*line, report, searchPath);
+  svmenu::writeAll(STDOUT_FILENO, report);
   if (const int* status = std::get_if<int>(&outcome)) return *status;
 
   const auto& program = std::get<svmenu::svcmd::ProgramStart>(outcome);
   const int error = svmenu::svcmd::startProgram(program);
-  std::cout << "Cannot run " << program.path << " - " << std::strerror(error) << '\n' << std::flush;
+  svmenu::writeAll(STDOUT_FILENO, "Cannot run " + program.path + " - " + std::strerror(error) + "\n");
   return svmenu::svcmd::cannotRunStatus;
 }
 
