@@ -449,6 +449,18 @@ TEST(LoginInTerminal, ALoginWithoutATerminalReadsNothing) {
   EXPECT_TRUE(layout.calls().empty());
 }
 
+// The line of a refused job on row 12: a key brings the menu back with no
+// mark and no bell, nothing copied or run; then 5 ends it.
+void aKeyAfterTheRefusalLeavesNothing(PtySession& session, const Layout& layout) {
+  session.send("x");
+  ASSERT_TRUE(session.waitForText(22, prompt, patience)) << session.screenText();
+  EXPECT_FALSE(markedAt(session, 9));
+  EXPECT_EQ(session.bells(), 0);
+  EXPECT_TRUE(layout.calls().empty());
+  EXPECT_EQ(testing::readFile(layout.tools / "STARTUP.SV"), "old\n");
+  leaveWithFive(session);
+}
+
 // The account's own rights decide: a tool directory, an entry, drive C or the
 // interpreter that it can change refuses the job, with nothing copied or run;
 // a key brings the menu back, unmarked and without bells.
@@ -503,13 +515,7 @@ TEST(LoginInTerminal, AJobWhoseFilesTheAccountCanChangeIsRefused) {
     EXPECT_EQ(session->rowText(13), std::string(80, ' '));
     EXPECT_EQ(session->cell(12, 1).background, testing::ansiIndexOf(1));
     EXPECT_EQ(session->cell(12, 1).foreground, testing::ansiIndexOf(7));
-    session->send("x");
-    ASSERT_TRUE(session->waitForText(22, prompt, patience)) << session->screenText();
-    EXPECT_FALSE(markedAt(*session, 9));
-    EXPECT_EQ(session->bells(), 0);
-    EXPECT_TRUE(layout.calls().empty());
-    EXPECT_EQ(testing::readFile(layout.tools / "STARTUP.SV"), "old\n");
-    leaveWithFive(*session);
+    ASSERT_NO_FATAL_FAILURE(aKeyAfterTheRefusalLeavesNothing(*session, layout));
   }
 }
 
@@ -553,13 +559,7 @@ TEST(LoginInTerminal, RootsJobWhoseFilesAnotherAccountCouldChangeIsRefused) {
     ASSERT_TRUE(session->waitForText(12, refusedLine, patience)) << session->screenText();
     EXPECT_EQ(session->rowText(12), std::string(refusedLine) + std::string(80 - refusedLine.size(), ' '));
     EXPECT_EQ(session->rowText(13), std::string(80, ' '));
-    session->send("x");
-    ASSERT_TRUE(session->waitForText(22, prompt, patience)) << session->screenText();
-    EXPECT_FALSE(markedAt(*session, 9));
-    EXPECT_EQ(session->bells(), 0);
-    EXPECT_TRUE(layout.calls().empty());
-    EXPECT_EQ(testing::readFile(layout.tools / "STARTUP.SV"), "old\n");
-    leaveWithFive(*session);
+    ASSERT_NO_FATAL_FAILURE(aKeyAfterTheRefusalLeavesNothing(*session, layout));
   }
 }
 
