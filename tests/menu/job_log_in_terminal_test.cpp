@@ -15,6 +15,7 @@
 
 #include "support/dev_log_socket.h"
 #include "support/eventually.h"
+#include "support/drive_with_setups.h"
 #include "support/host_fixture.h"
 #include "support/private_dev.h"
 #include "support/private_etc.h"
@@ -39,21 +40,14 @@ constexpr std::chrono::milliseconds patience{60'000};
 // A drive C whose tool directory has FULL.SV and DAILY.SV but no INCR.SV, so
 // that entry 3's setup copy fails; BACKUP ends with 4 for the daily setup and
 // with 0 otherwise.
-class LoggedDrive {
+class LoggedDrive : public testing::DriveWithSetups {
 public:
-  LoggedDrive() {
-    for (const char* setup : {"FULL", "DAILY", "RESTORE"})
-      testing::writeFile(tools() / (std::string(setup) + ".SV"), std::string("MODE=") + setup + "\n");
+  LoggedDrive() : DriveWithSetups({"FULL", "DAILY", "RESTORE"}) {
     testing::writeExecutable(tools() / "BACKUP",
                              "#!/bin/sh\necho 'SAVANTOR BACKUP'\ngrep -q DAILY STARTUP.SV && exit 4\nexit 0\n");
     fs::create_directories(scratch());
   }
-  fs::path drive() const { return temp_.path() / "drive"; }
-  fs::path tools() const { return drive() / "SAVANTOR"; }
-  fs::path scratch() const { return temp_.path() / "scratch"; }
-
-private:
-  TempDirectory temp_;
+  fs::path scratch() const { return beside("scratch"); }
 };
 
 // A logger's socket at /dev/log of the private /dev; none when it cannot be

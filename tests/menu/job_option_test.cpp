@@ -22,6 +22,7 @@
 #include "posix/login/start_kind.h"
 #include "support/detached_run.h"
 #include "support/dev_log_socket.h"
+#include "support/drive_with_setups.h"
 #include "support/host_fixture.h"
 #include "support/private_dev.h"
 
@@ -37,11 +38,9 @@ using testing::TempDirectory;
 
 // A drive C whose tool prints the setup it found and where its standard
 // input comes from; BACKUP ends with 4 when FAIL4 is in the tool directory.
-class JobDrive {
+class JobDrive : public testing::DriveWithSetups {
 public:
   JobDrive() {
-    for (const char* setup : {"FULL", "DAILY", "INCR", "RESTORE"})
-      testing::writeFile(tools() / (std::string(setup) + ".SV"), std::string("MODE=") + setup + "\n");
     testing::writeFile(tools() / "STARTUP.SV", "MODE=BEFORE\n");
     for (const char* command : {"BACKUP", "RESTORE"}) {
       testing::writeExecutable(tools() / command, std::string("#!/bin/sh\necho \"") + command +
@@ -49,12 +48,7 @@ public:
                                                       "[ -e FAIL4 ] && exit 4\nexit 0\n");
     }
   }
-  fs::path drive() const { return temp_.path() / "drive"; }
-  fs::path tools() const { return drive() / "SAVANTOR"; }
   std::string startup() const { return testing::readFile(tools() / "STARTUP.SV").value_or("(none)"); }
-
-private:
-  TempDirectory temp_;
 };
 
 enum class Lock { free, held, releasedWhileWaiting };
