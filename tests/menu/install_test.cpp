@@ -1,14 +1,13 @@
 // What `cmake --install` puts in place, and the manual pages as man shows
 // them.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "support/host_fixture.h"
+#include "support/shell_command.h"
 #include "version.h"
 
 namespace svmenu {
@@ -16,34 +15,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct CommandResult {
-  int status = -1;
-  std::string output;
-};
-
-// Runs a shell command line made of quoted paths only (no outside input).
-CommandResult run(const std::string& command) {
-  CommandResult result;
-  std::FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return result;
-  char buffer[4096];
-  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.output.append(buffer, got);
-  const int status = ::pclose(pipe);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
-}
+using testing::CommandResult;
+using testing::runShellCommand;
 
 std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
-bool available(const std::string& program) {
-  return run("command -v " + program + " >/dev/null 2>&1").status == 0;
-}
-
 TEST(Install, PutsBothProgramsAndTheirManualPagesUnderThePrefix) {
-  if (!available("cmake")) GTEST_SKIP() << "no cmake on PATH";
+  if (!testing::onPath("cmake")) GTEST_SKIP() << "no cmake on PATH";
   testing::TempDirectory prefix;
   const CommandResult install =
-      run("cmake --install " + quoted(SVMENU_BUILD_DIR) + " --prefix " + quoted(prefix.path()) + " 2>&1");
+      runShellCommand("cmake --install " + quoted(SVMENU_BUILD_DIR) + " --prefix " + quoted(prefix.path()) + " 2>&1");
   ASSERT_EQ(install.status, 0) << install.output;
   for (const char* program : {"bin/svmenu", "bin/svcmd"}) {
     const fs::path path = prefix / program;
@@ -54,7 +35,7 @@ TEST(Install, PutsBothProgramsAndTheirManualPagesUnderThePrefix) {
   for (const std::string page : {"svmenu.1", "svcmd.1"}) {
     const fs::path installed = prefix / "share/man/man1" / (page + ".gz");
     ASSERT_TRUE(fs::is_regular_file(installed)) << page;
-    const CommandResult unpacked = run("gzip -dc " + quoted(installed));
+    const CommandResult unpacked = runShellCommand("gzip -dc " + quoted(installed));
     EXPECT_EQ(unpacked.status, 0) << page;
     EXPECT_EQ(unpacked.output, testing::readFile(fs::path(SVMENU_BUILD_DIR) / "man" / page)) << page;
   }
@@ -91,7 +72,7 @@ TEST(ManualPages, CarryTheProgramsVersion) {
 
 // Each page renders without a warning and has the sections a user looks for.
 TEST(ManualPages, RenderCleanlyWithKeysEnvironmentFilesAndExitStatus) {
-  if (!available("man")) GTEST_SKIP() << "no man on this machine";
+  if (!testing::onPath("man")) GTEST_SKIP() << "no man on this machine";
   struct Page {
     const char* name;
     std::vector<const char*> sections;
@@ -105,10 +86,10 @@ TEST(ManualPages, RenderCleanlyWithKeysEnvironmentFilesAndExitStatus) {
     SCOPED_TRACE(page.name);
     const fs::path path = fs::path(SVMENU_BUILD_DIR) / "man" / page.name;
     const std::string man = "MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -l " + quoted(path);
-    const CommandResult warnings = run(man + " 2>&1 >/dev/null");
+    const CommandResult warnings = runShellCommand(man + " 2>&1 >/dev/null");
     EXPECT_EQ(warnings.status, 0);
     EXPECT_EQ(warnings.output, "");
-    const CommandResult text = run(man + " 2>/dev/null");
+    const CommandResult text = runShellCommand(man + " 2>/dev/null");
     for (const char* section : page.sections) EXPECT_NE(text.output.find(section), std::string::npos) << section;
   }
 }

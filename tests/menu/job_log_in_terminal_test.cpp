@@ -3,20 +3,19 @@
 // private mount namespace (support/private_dev.h); and the same menu with no
 // logger at all, which must look and end the same.
 #include <gtest/gtest.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <syslog.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <filesystem>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "support/dev_log_socket.h"
 #include "support/eventually.h"
+#include "support/drive_with_setups.h"
 #include "support/host_fixture.h"
 #include "support/private_dev.h"
 #include "support/private_etc.h"
@@ -27,6 +26,7 @@ namespace svmenu {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::DevLogSocket;
 using testing::PtyOptions;
 using testing::PtySession;
 using testing::Reporter;
@@ -40,38 +40,37 @@ constexpr std::chrono::milliseconds patience{60'000};
 // A drive C whose tool directory has FULL.SV and DAILY.SV but no INCR.SV, so
 // that entry 3's setup copy fails; BACKUP ends with 4 for the daily setup and
 // with 0 otherwise.
-class LoggedDrive {
+class LoggedDrive : public testing::DriveWithSetups {
 public:
-  LoggedDrive() {
-    for (const char* setup : {"FULL", "DAILY", "RESTORE"})
-      testing::writeFile(tools() / (std::string(setup) + ".SV"), std::string("MODE=") + setup + "\n");
+  LoggedDrive() : DriveWithSetups({"FULL", "DAILY", "RESTORE"}) {
     testing::writeExecutable(tools() / "BACKUP",
                              "#!/bin/sh\necho 'SAVANTOR BACKUP'\ngrep -q DAILY STARTUP.SV && exit 4\nexit 0\n");
     fs::create_directories(scratch());
   }
-  fs::path drive() const { return temp_.path() / "drive"; }
-  fs::path tools() const { return drive() / "SAVANTOR"; }
-  fs::path scratch() const { return temp_.path() / "scratch"; }
-
-private:
-  TempDirectory temp_;
+  fs::path scratch() const { return beside("scratch"); }
 };
+
+// A logger's socket at /dev/log of the private /dev; none when it cannot be
+// bound (reported as a fault).
+std::optional<DevLogSocket> bindLogger(const Reporter& report) {
+  std::optional<DevLogSocket> logger = DevLogSocket::bind();
+  if (!logger) report("fault", "cannot bind /dev/log");
+  return logger;
+}
+
+void reportDatagrams(const DevLogSocket& logger, const Reporter& report) {
+  for (const std::string& datagram : logger.datagrams()) report("datagram", datagram);
+}
 
 // In the namespace: optionally a logger's socket at /dev/log; then the menu
 // runs 1 (ends with 0), 2 (ends with 4), 3 (its copy fails) and 5. Reports
 // "pid", the screen at the failed tool's line ("failed tool") and at the failed
 // copy's ("failed copy"), "status", and each datagram the logger got.
 int runTheNightsJobs(const LoggedDrive& drive, bool logger, const Reporter& report) {
-  int socketFd = -1;
+  std::optional<DevLogSocket> logSocket;
   if (logger) {
-    socketFd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strcpy(address.sun_path, "/dev/log");
-    if (socketFd < 0 || ::bind(socketFd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-      report("fault", "cannot bind /dev/log");
-      return 1;
-    }
+    logSocket = bindLogger(report);
+    if (!logSocket) return 1;
   } else if (fs::exists(fs::symlink_status("/dev/log"))) {
     report("fault", "/dev/log exists in the private /dev");
     return 1;
@@ -115,15 +114,7 @@ int runTheNightsJobs(const LoggedDrive& drive, bool logger, const Reporter& repo
   session->send("5");
   const auto status = session->waitForExit(patience);
   report("status", status ? std::to_string(*status) : "none");
-  if (socketFd >= 0) {
-    char datagram[2048];
-    for (;;) {
-      const ssize_t n = ::recv(socketFd, datagram, sizeof datagram, MSG_DONTWAIT);
-      if (n < 0) break;
-      report("datagram", std::string(datagram, static_cast<std::size_t>(n)));
-    }
-    ::close(socketFd);
-  }
+  if (logSocket) reportDatagrams(*logSocket, report);
   return 0;
 }
 
@@ -212,29 +203,6 @@ TEST(JobLogInTerminal, WithoutALoggerNothingChangesOnTheScreenOrInTheStatus) {
   EXPECT_EQ(with.report.at("failed copy"), without.report.at("failed copy"));
 }
 
-// A datagram socket at /dev/log of the private /dev; -1 when it cannot be
-// bound (reported as a fault).
-int bindLogger(const Reporter& report) {
-  const int socketFd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strcpy(address.sun_path, "/dev/log");
-  if (socketFd < 0 || ::bind(socketFd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-    report("fault", "cannot bind /dev/log");
-    return -1;
-  }
-  return socketFd;
-}
-
-void reportDatagrams(int socketFd, const Reporter& report) {
-  char datagram[2048];
-  for (;;) {
-    const ssize_t n = ::recv(socketFd, datagram, sizeof datagram, MSG_DONTWAIT);
-    if (n < 0) break;
-    report("datagram", std::string(datagram, static_cast<std::size_t>(n)));
-  }
-}
-
 // A login refused before the menu is shown leaves a warning that names the
 // account and the terminal: a -c with another command (its control
 // characters escaped), a login without a terminal, and a terminal type that
@@ -243,8 +211,8 @@ TEST(JobLogInTerminal, RefusedLoginsAreLoggedWithTheAccountAndTheTerminal) {
   TempDirectory temp;
   fs::create_directories(temp.path() / "scratch");
   const testing::PrivateDevRun run = testing::runWithPrivateDev(temp.path() / "scratch", [&](const Reporter& report) {
-    const int socketFd = bindLogger(report);
-    if (socketFd < 0) return 1;
+    const std::optional<DevLogSocket> logSocket = bindLogger(report);
+    if (!logSocket) return 1;
     for (const std::vector<std::string>& words :
          {std::vector<std::string>{SVMENU_BINARY, "-c", "ls -la \x1b[2J"}, {SVMENU_BINARY, "-c", "svmenu"}}) {
       testing::ChildRun child;
@@ -258,8 +226,7 @@ TEST(JobLogInTerminal, RefusedLoginsAreLoggedWithTheAccountAndTheTerminal) {
     auto session = PtySession::start({"-svmenu"}, std::move(options));
     const auto status = session->waitForExit(patience);
     report("status", status ? std::to_string(*status) : "none");
-    reportDatagrams(socketFd, report);
-    ::close(socketFd);
+    reportDatagrams(*logSocket, report);
     return 0;
   });
   if (!run.skipped.empty()) GTEST_SKIP() << "no private /dev/log: " << run.skipped;
@@ -306,8 +273,8 @@ TEST(JobLogInTerminal, AFatalErrorNamesTheHostPathAndTheSettingBesidesTheReport)
     }
     std::get<std::unique_ptr<testing::PrivateEtc>>(etc)->write(
         "svmenu.conf", "# drive C for the operators\n\nSVMENU_DRIVE_C=" + drive.string() + "\n");
-    const int socketFd = bindLogger(report_);
-    if (socketFd < 0) return 1;
+    const std::optional<DevLogSocket> logSocket = bindLogger(report_);
+    if (!logSocket) return 1;
     PtyOptions options;
     options.program = SVMENU_BINARY;
     auto session = PtySession::start({"-svmenu"}, std::move(options));
@@ -340,8 +307,7 @@ TEST(JobLogInTerminal, AFatalErrorNamesTheHostPathAndTheSettingBesidesTheReport)
     const auto status = session->waitForExit(patience);
     report_("status", status ? std::to_string(*status) : "none");
     report_("after the report", session->outputSince(before));
-    reportDatagrams(socketFd, report_);
-    ::close(socketFd);
+    reportDatagrams(*logSocket, report_);
     return 0;
   });
   if (!run.skipped.empty()) GTEST_SKIP() << "no private /dev/log: " << run.skipped;

@@ -12,6 +12,7 @@
 #include "menu/launch_job.h"
 #include "support/detached_run.h"
 #include "support/eventually.h"
+#include "support/drive_with_setups.h"
 #include "support/host_fixture.h"
 #include "support/pty_session.h"
 
@@ -31,26 +32,19 @@ constexpr std::chrono::milliseconds patience{60'000};
 
 // A drive C whose BACKUP and RESTORE note their run in RUNS, then wait until
 // the test writes GO; the real svcmd copies the setups.
-class WaitingDrive {
+class WaitingDrive : public testing::DriveWithSetups {
 public:
   WaitingDrive() {
-    for (const char* setup : {"FULL", "DAILY", "INCR", "RESTORE"})
-      testing::writeFile(tools() / (std::string(setup) + ".SV"), std::string("MODE=") + setup + "\n");
     for (const char* command : {"BACKUP", "RESTORE"})
       testing::writeExecutable(tools() / command, std::string("#!/bin/sh\necho ") + command +
                                                       " >> RUNS\nwhile [ ! -e GO ]; do sleep 0.05; done\n");
   }
-  fs::path drive() const { return temp_.path() / "drive"; }
-  fs::path tools() const { return drive() / "SAVANTOR"; }
   testing::EnvChanges environment() const {
     return {{"SVMENU_DRIVE_C", drive().string()}, {"COMSPEC", std::nullopt}};
   }
   std::vector<std::string> runs() const { return testing::readLines(tools() / "RUNS"); }
   std::string startup() const { return testing::readFile(tools() / "STARTUP.SV").value_or("(none)"); }
   void go() const { testing::writeFile(tools() / "GO", ""); }
-
-private:
-  TempDirectory temp_;
 };
 
 std::unique_ptr<PtySession> startMenu(const WaitingDrive& drive) {

@@ -9,13 +9,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <syslog.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <filesystem>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -23,6 +21,8 @@
 #include "posix/command_options.h"
 #include "posix/login/start_kind.h"
 #include "support/detached_run.h"
+#include "support/dev_log_socket.h"
+#include "support/drive_with_setups.h"
 #include "support/host_fixture.h"
 #include "support/private_dev.h"
 
@@ -38,11 +38,9 @@ using testing::TempDirectory;
 
 // A drive C whose tool prints the setup it found and where its standard
 // input comes from; BACKUP ends with 4 when FAIL4 is in the tool directory.
-class JobDrive {
+class JobDrive : public testing::DriveWithSetups {
 public:
   JobDrive() {
-    for (const char* setup : {"FULL", "DAILY", "INCR", "RESTORE"})
-      testing::writeFile(tools() / (std::string(setup) + ".SV"), std::string("MODE=") + setup + "\n");
     testing::writeFile(tools() / "STARTUP.SV", "MODE=BEFORE\n");
     for (const char* command : {"BACKUP", "RESTORE"}) {
       testing::writeExecutable(tools() / command, std::string("#!/bin/sh\necho \"") + command +
@@ -50,12 +48,7 @@ public:
                                                       "[ -e FAIL4 ] && exit 4\nexit 0\n");
     }
   }
-  fs::path drive() const { return temp_.path() / "drive"; }
-  fs::path tools() const { return drive() / "SAVANTOR"; }
   std::string startup() const { return testing::readFile(tools() / "STARTUP.SV").value_or("(none)"); }
-
-private:
-  TempDirectory temp_;
 };
 
 enum class Lock { free, held, releasedWhileWaiting };
@@ -161,11 +154,8 @@ std::string joined(const std::vector<std::string>& lines) {
 // on its own drive. Reports per case (by its index) "status", "out", "err",
 // "startup" and each "log" message as "PRIORITY: text".
 int runCases(const std::vector<Case>& all, const std::vector<JobDrive>& drives, const Reporter& report) {
-  const int socketFd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strcpy(address.sun_path, "/dev/log");
-  if (socketFd < 0 || ::bind(socketFd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+  const std::optional<testing::DevLogSocket> logSocket = testing::DevLogSocket::bind();
+  if (!logSocket) {
     report("fault", "cannot bind /dev/log");
     return 1;
   }
@@ -200,12 +190,8 @@ int runCases(const std::vector<Case>& all, const std::vector<JobDrive>& drives, 
     report("out" + key, run.output());
     report("err" + key, run.errors());
     report("startup" + key, drive.startup());
-    char datagram[2048];
-    for (;;) {
-      const ssize_t n = ::recv(socketFd, datagram, sizeof datagram, MSG_DONTWAIT);
-      if (n < 0) break;
+    for (const std::string& text : logSocket->datagrams()) {
       std::smatch parts;
-      const std::string text(datagram, static_cast<std::size_t>(n));
       if (!std::regex_match(text, parts, form)) {
         report("log" + key, "unreadable: " + text);
         continue;
@@ -218,7 +204,6 @@ int runCases(const std::vector<Case>& all, const std::vector<JobDrive>& drives, 
       report("log" + key, name + ": " + std::string(parts[2]));
     }
   }
-  ::close(socketFd);
   return 0;
 }
 

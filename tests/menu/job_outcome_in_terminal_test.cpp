@@ -17,6 +17,7 @@
 #include "console/screen.h"
 #include "support/emulated_terminal.h"
 #include "support/eventually.h"
+#include "support/drive_with_setups.h"
 #include "support/host_fixture.h"
 #include "support/pty_session.h"
 
@@ -30,7 +31,6 @@ using testing::EmulatedTerminal;
 using testing::eventually;
 using testing::PtyOptions;
 using testing::PtySession;
-using testing::TempDirectory;
 
 constexpr std::string_view prompt = " Please choose only from 1 to 5 ";
 constexpr std::chrono::milliseconds patience{60'000};
@@ -57,22 +57,18 @@ PtySession::Condition bellsAtLeast(int count) {
 // A drive C with the tool directory and the real svcmd as the interpreter
 // (no COMSPEC: the one beside svmenu). The tool's BACKUP and RESTORE are
 // scripts of the test's own, which note each start in CALLS.
-class ToolDrive {
+class ToolDrive : public testing::DriveWithSetups {
 public:
   ToolDrive() {
-    for (const char* setup : {"FULL", "DAILY", "INCR", "RESTORE"})
-      testing::writeFile(tools() / (std::string(setup) + ".SV"), std::string("MODE=") + setup + "\n");
     tool("BACKUP", "");
     tool("RESTORE", "");
   }
 
-  fs::path drive() const { return temp_.path() / "drive"; }
-  fs::path tools() const { return drive() / "SAVANTOR"; }
   fs::path calls() const { return tools() / "CALLS"; }
   std::vector<std::string> started() const { return testing::readLines(calls()); }
   std::optional<std::string> startup() const { return testing::readFile(tools() / "STARTUP.SV"); }
   // A file the test creates to let a waiting tool go on.
-  fs::path release() const { return temp_.path() / "release"; }
+  fs::path release() const { return beside("release"); }
   std::string waitForRelease() const {
     return "while [ ! -e '" + release().string() + "' ]; do sleep 0.01; done\n";
   }
@@ -90,9 +86,6 @@ public:
     EXPECT_TRUE(session->waitForText(22, prompt, patience)) << session->screenText();
     return session;
   }
-
-private:
-  TempDirectory temp_;
 };
 
 // After a job whose tool failed: the status line is in view until a key; the

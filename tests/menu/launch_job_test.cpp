@@ -483,6 +483,25 @@ private:
   std::string openToOthers_;
 };
 
+// Launches job `choice` as the menu does, from row 12 of a white-on-blue
+// screen, on a host that must refuse it (the keys: the choice, then one for
+// the line that waits). Checks that it says so and copied, ran and rang
+// nothing; gives the screens at each key read.
+std::vector<Screen> launchRefusedJob(DosHost& host, JobLog& jobLog, std::int16_t choice, const fs::path& log,
+                                     const fs::path& toolDirectory) {
+  ScriptedTerminal terminal({std::to_string(choice), "x"});
+  terminal.keysAfterDiscard({});
+  Console console(terminal);
+  console.setColors(7, 1);
+  console.clearScreen();
+  console.locate(12, 1);
+  EXPECT_FALSE(launchJob(console, host, choice, jobLog));
+  EXPECT_FALSE(fs::exists(log));
+  EXPECT_FALSE(fs::exists(toolDirectory / "STARTUP.SV"));
+  EXPECT_EQ(terminal.bells(), 0);
+  return terminal.screensAtKeys();
+}
+
 // A job whose files the account can change copies and runs nothing: its line
 // from row 12 until a key, no mark, no bell, and the refusal in the job log
 // with the file (its control characters escaped).
@@ -492,18 +511,9 @@ TEST_F(LaunchJobTest, AJobWhoseFilesTheAccountCanChangeIsRefusedAndLogged) {
   ChangeableFilesHost host(signals, dir + "/BACKUP\x1b[2J");
   RecordingSystemLog recorded;
   JobLog jobLog(recorded, {"operator", "/dev/pts/3", true});
-  ScriptedTerminal terminal({"1", "x"});
-  terminal.keysAfterDiscard({});
-  Console console(terminal);
-  console.setColors(7, 1);
-  console.clearScreen();
-  console.locate(12, 1);
-  EXPECT_FALSE(launchJob(console, host, 1, jobLog));
-  EXPECT_FALSE(fs::exists(log()));
-  EXPECT_FALSE(fs::exists(toolDirectory() / "STARTUP.SV"));
-  EXPECT_EQ(terminal.bells(), 0);
-  ASSERT_FALSE(terminal.screensAtKeys().empty());
-  const Screen& waiting = terminal.screensAtKeys().front();
+  const std::vector<Screen> screens = launchRefusedJob(host, jobLog, 1, log(), toolDirectory());
+  ASSERT_FALSE(screens.empty());
+  const Screen& waiting = screens.front();
   EXPECT_EQ(waiting.rowText(12), std::string(changeableFilesLine) + std::string(80 - changeableFilesLine.size(), ' '));
   EXPECT_EQ(waiting.rowText(13), std::string(80, ' '));
   EXPECT_EQ(waiting.cell(12, 1).attribute, attributeOf(7, 1));
@@ -521,18 +531,9 @@ TEST_F(LaunchJobTest, ARootJobWhoseFilesAnotherAccountCouldChangeIsRefusedAndLog
   ChangeableFilesHost host(signals, dir + "/BACKUP", "owned by another account");
   RecordingSystemLog recorded;
   JobLog jobLog(recorded, {"root", "/dev/pts/3", false});
-  ScriptedTerminal terminal({"4", "x"});
-  terminal.keysAfterDiscard({});
-  Console console(terminal);
-  console.setColors(7, 1);
-  console.clearScreen();
-  console.locate(12, 1);
-  EXPECT_FALSE(launchJob(console, host, 4, jobLog));
-  EXPECT_FALSE(fs::exists(log()));
-  EXPECT_FALSE(fs::exists(toolDirectory() / "STARTUP.SV"));
-  EXPECT_EQ(terminal.bells(), 0);
-  ASSERT_FALSE(terminal.screensAtKeys().empty());
-  const Screen& waiting = terminal.screensAtKeys().front();
+  const std::vector<Screen> screens = launchRefusedJob(host, jobLog, 4, log(), toolDirectory());
+  ASSERT_FALSE(screens.empty());
+  const Screen& waiting = screens.front();
   EXPECT_EQ(waiting.rowText(12), std::string(changeableFilesLine) + std::string(80 - changeableFilesLine.size(), ' '));
   EXPECT_EQ(recorded.messages,
             (std::vector<LoggedMessage>{{LogPriority::warning,

@@ -3,35 +3,20 @@
 // shared C++ runtime: both link it in, since loading it was most of svcmd's
 // start, and a job starts svcmd twice.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/host_fixture.h"
+#include "support/shell_command.h"
 
 namespace svmenu {
 namespace {
 
-struct CommandResult {
-  int status = -1;
-  std::string output;
-};
-
-// Runs a shell command line made of quoted paths only (no outside input).
-CommandResult run(const std::string& command) {
-  CommandResult result;
-  std::FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return result;
-  char buffer[4096];
-  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.output.append(buffer, got);
-  const int status = ::pclose(pipe);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
-}
+using testing::CommandResult;
+using testing::runShellCommand;
 
 const std::vector<std::string>& programs() {
   static const std::vector<std::string> paths = {SVMENU_BINARY, SVCMD_BINARY};
@@ -41,7 +26,7 @@ const std::vector<std::string>& programs() {
 // The libraries a program names as needed (readelf -d), or the files whose
 // symbols it uses, each with the versions it asks for (readelf -V).
 std::vector<std::string> namedIn(const std::string& command, const std::string& before, const std::string& after) {
-  const CommandResult result = run(command + " 2>&1");
+  const CommandResult result = runShellCommand(command + " 2>&1");
   EXPECT_EQ(result.status, 0) << command << "\n" << result.output;
   std::vector<std::string> names;
   std::istringstream lines(result.output);
@@ -82,12 +67,8 @@ std::string buildSetting(const std::string& name, const std::string& unset) {
 
 bool sanitized() { return buildSetting("SVMENU_SANITIZE", "OFF") == "ON"; }
 
-bool available(const char* program) {
-  return run(std::string("command -v ") + program + " >/dev/null 2>&1").status == 0;
-}
-
 TEST(LinkedLibraries, NeitherProgramUsesTheMathsLibrary) {
-  if (!available("readelf")) GTEST_SKIP() << "no readelf on PATH";
+  if (!testing::onPath("readelf")) GTEST_SKIP() << "no readelf on PATH";
   for (const std::string& program : programs()) {
     // No symbol of it is used (this holds in every build) ...
     for (const std::string& file : versionedFiles(program))
@@ -101,7 +82,7 @@ TEST(LinkedLibraries, NeitherProgramUsesTheMathsLibrary) {
 }
 
 TEST(LinkedLibraries, BothProgramsLinkTheCxxRuntimeIn) {
-  if (!available("readelf")) GTEST_SKIP() << "no readelf on PATH";
+  if (!testing::onPath("readelf")) GTEST_SKIP() << "no readelf on PATH";
   if (sanitized()) GTEST_SKIP() << "a sanitizer build keeps the shared C++ runtime, which the sanitizers expect";
   if (buildSetting("SVMENU_STATIC_RUNTIME", "ON") != "ON") GTEST_SKIP() << "built with SVMENU_STATIC_RUNTIME off";
   for (const std::string& program : programs()) {

@@ -138,6 +138,12 @@ std::map<std::string, std::string> environmentIn(const fs::path& file) {
   return entries;
 }
 
+// 5 at the menu ends it, with status 0.
+void leaveWithFive(PtySession& session) {
+  session.send("5");
+  EXPECT_EQ(session.waitForExit(patience), 0) << session.screenText();
+}
+
 bool markedAt(const PtySession& session, int row) { return session.cell(row, 14).character == U'\u221A'; }
 
 // At a login the menu runs the file's drive and interpreter whatever the
@@ -179,8 +185,7 @@ TEST(LoginInTerminal, TheFilesSettingsAndAFreshEnvironmentReachTheJob) {
       {"TZ", "Europe/Paris"},
   };
   EXPECT_EQ(environmentIn(layout.log / "env"), expected);
-  session->send("5");
-  EXPECT_EQ(session->waitForExit(patience), 0) << session->screenText();
+  leaveWithFive(*session);
 }
 
 // The menu's own locale is the one it was started with, whatever a job's
@@ -213,8 +218,7 @@ TEST(LoginInTerminal, TheMenusOwnLocaleIsTheOneItWasStartedWith) {
   EXPECT_FALSE(seen.contains("LANG"));
   EXPECT_FALSE(seen.contains("LC_ALL"));
   ASSERT_TRUE(session->waitForText(22, prompt, patience)) << session->screenText();
-  session->send("5");
-  EXPECT_EQ(session->waitForExit(patience), 0) << session->screenText();
+  leaveWithFive(*session);
 }
 
 // The terminal's description at a login comes from the system's database,
@@ -236,8 +240,7 @@ TEST(LoginInTerminal, TheTerminalsDescriptionIsNeverTheAccountsOwn) {
                                                      {"TERMINFO_DIRS", (own.path() / "terminfo").string()},
                                                      {"HOME", (own.path() / "home").string()}}});
   ASSERT_TRUE(session->waitForText(22, prompt, patience)) << session->screenText();
-  session->send("5");
-  EXPECT_EQ(session->waitForExit(patience), 0) << session->screenText();
+  leaveWithFive(*session);
 }
 
 // Outside a login the environment wins, then /etc/svmenu.conf, then the
@@ -267,8 +270,7 @@ TEST(LoginInTerminal, OutsideALoginTheEnvironmentWinsThenTheFile) {
     session->send("3");
     ASSERT_TRUE(session->waitUntil([](const testing::EmulatedTerminal& s) { return s.bells() >= 2; }, patience))
         << session->screenText();
-    session->send("5");
-    EXPECT_EQ(session->waitForExit(patience), 0) << session->screenText();
+    leaveWithFive(*session);
     EXPECT_EQ(c.ran.calls(), (std::vector<std::string>{"COPY INCR.SV STARTUP.SV", "BACKUP"}));
     EXPECT_EQ(testing::readFile(c.ran.tools / "STARTUP.SV"), "INCR.SV\n");
   }
@@ -447,6 +449,18 @@ TEST(LoginInTerminal, ALoginWithoutATerminalReadsNothing) {
   EXPECT_TRUE(layout.calls().empty());
 }
 
+// The line of a refused job on row 12: a key brings the menu back with no
+// mark and no bell, nothing copied or run; then 5 ends it.
+void aKeyAfterTheRefusalLeavesNothing(PtySession& session, const Layout& layout) {
+  session.send("x");
+  ASSERT_TRUE(session.waitForText(22, prompt, patience)) << session.screenText();
+  EXPECT_FALSE(markedAt(session, 9));
+  EXPECT_EQ(session.bells(), 0);
+  EXPECT_TRUE(layout.calls().empty());
+  EXPECT_EQ(testing::readFile(layout.tools / "STARTUP.SV"), "old\n");
+  leaveWithFive(session);
+}
+
 // The account's own rights decide: a tool directory, an entry, drive C or the
 // interpreter that it can change refuses the job, with nothing copied or run;
 // a key brings the menu back, unmarked and without bells.
@@ -501,14 +515,7 @@ TEST(LoginInTerminal, AJobWhoseFilesTheAccountCanChangeIsRefused) {
     EXPECT_EQ(session->rowText(13), std::string(80, ' '));
     EXPECT_EQ(session->cell(12, 1).background, testing::ansiIndexOf(1));
     EXPECT_EQ(session->cell(12, 1).foreground, testing::ansiIndexOf(7));
-    session->send("x");
-    ASSERT_TRUE(session->waitForText(22, prompt, patience)) << session->screenText();
-    EXPECT_FALSE(markedAt(*session, 9));
-    EXPECT_EQ(session->bells(), 0);
-    EXPECT_TRUE(layout.calls().empty());
-    EXPECT_EQ(testing::readFile(layout.tools / "STARTUP.SV"), "old\n");
-    session->send("5");
-    EXPECT_EQ(session->waitForExit(patience), 0) << session->screenText();
+    ASSERT_NO_FATAL_FAILURE(aKeyAfterTheRefusalLeavesNothing(*session, layout));
   }
 }
 
@@ -552,14 +559,7 @@ TEST(LoginInTerminal, RootsJobWhoseFilesAnotherAccountCouldChangeIsRefused) {
     ASSERT_TRUE(session->waitForText(12, refusedLine, patience)) << session->screenText();
     EXPECT_EQ(session->rowText(12), std::string(refusedLine) + std::string(80 - refusedLine.size(), ' '));
     EXPECT_EQ(session->rowText(13), std::string(80, ' '));
-    session->send("x");
-    ASSERT_TRUE(session->waitForText(22, prompt, patience)) << session->screenText();
-    EXPECT_FALSE(markedAt(*session, 9));
-    EXPECT_EQ(session->bells(), 0);
-    EXPECT_TRUE(layout.calls().empty());
-    EXPECT_EQ(testing::readFile(layout.tools / "STARTUP.SV"), "old\n");
-    session->send("5");
-    EXPECT_EQ(session->waitForExit(patience), 0) << session->screenText();
+    ASSERT_NO_FATAL_FAILURE(aKeyAfterTheRefusalLeavesNothing(*session, layout));
   }
 }
 
@@ -586,8 +586,7 @@ TEST(LoginInTerminal, TheAdministratorsLayoutRunsTheJobAndKeepsStartupsOwner) {
   EXPECT_EQ(info.st_uid, 0u);
   EXPECT_EQ(info.st_gid, account);
   EXPECT_EQ(info.st_mode & 07777, 0664u);
-  session->send("5");
-  EXPECT_EQ(session->waitForExit(patience), 0) << session->screenText();
+  leaveWithFive(*session);
 }
 
 // A process of an account outside the operators' group that takes the job
@@ -665,8 +664,7 @@ TEST(LoginInTerminal, OnlyTheOperatorsCanHoldTheJobsLock) {
       ASSERT_TRUE(session->waitForText(22, prompt, patience)) << session->screenText();
       EXPECT_TRUE(layout.calls().empty());
     }
-    session->send("5");
-    EXPECT_EQ(session->waitForExit(patience), 0) << session->screenText();
+    leaveWithFive(*session);
   }
 }
 
@@ -702,8 +700,7 @@ TEST(LoginInTerminal, CtrlZNeverStopsTheMenuOrTheJob) {
     ASSERT_TRUE(session->waitForText(22, prompt, patience)) << session->screenText();
     EXPECT_EQ(layout.calls(), (std::vector<std::string>{"COPY FULL.SV STARTUP.SV", "BACKUP", "got go"}));
     stopKey();
-    session->send("5");
-    EXPECT_EQ(session->waitForExit(patience), 0) << session->screenText();
+    leaveWithFive(*session);
   }
 }
 

@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -26,6 +25,7 @@
 #include "support/pty_session.h"
 #include "support/screen_fixtures.h"
 #include "support/screen_picture.h"
+#include "support/wine_tool_fixture.h"
 
 namespace svmenu::testing {
 namespace {
@@ -91,19 +91,13 @@ void writeFile(const fs::path& path, std::string_view text) {
   out << text;
 }
 
-class MenuUnderWine : public ::testing::Test {
-protected:
-  void SetUp() override {
-    const char* prefix = std::getenv("WINEPREFIX");
-    if (prefix == nullptr || *prefix == '\0') GTEST_SKIP() << "no WINEPREFIX: run through scripts/wine-session.sh";
-    tool = fs::path(prefix) / "drive_c" / "SAVANTOR";
-    fs::remove_all(tool);
-  }
-  void TearDown() override {
-    session.reset();
-    if (!tool.empty()) fs::remove_all(tool);
-  }
+// A BACKUP.BAT that notes its run, then waits (without reading the keyboard)
+// until the test writes GO.TXT.
+constexpr std::string_view waitingBackup =
+    "@echo off\r\necho backup>>RUNS.TXT\r\n:wait\r\nif not exist GO.TXT goto wait\r\n";
 
+class MenuUnderWine : public WineToolFixture {
+protected:
   // The tool's directory with its setup files and a BACKUP.BAT and
   // RESTORE.BAT that note each run in RUNS.TXT.
   void installTool() {
@@ -139,8 +133,16 @@ protected:
     waitForPrompt();
   }
 
-  fs::path tool;
-  std::unique_ptr<PtySession> session;
+  // The menu with job 1 started on the waiting BACKUP.BAT, once the tool has
+  // noted its run.
+  void startAWaitingJobOne() {
+    installTool();
+    writeFile(tool / "BACKUP.BAT", waitingBackup);
+    start();
+    waitForPrompt();
+    session->send("1");
+    ASSERT_TRUE(eventually([&] { return fs::exists(tool / "RUNS.TXT"); })) << session->screenText();
+  }
 };
 
 TEST_F(MenuUnderWine, MainMenuWithItsPromptIsExactInEveryCell) {
@@ -259,11 +261,6 @@ TEST_F(MenuUnderWine, ASetupCopyThatFailsKeepsItsReportAndNeverStartsTheTool) {
   EXPECT_FALSE(fs::exists(tool / "RUNS.TXT"));
 }
 
-// A BACKUP.BAT that notes its run, then waits (without reading the keyboard)
-// until the test writes GO.TXT.
-constexpr std::string_view waitingBackup =
-    "@echo off\r\necho backup>>RUNS.TXT\r\n:wait\r\nif not exist GO.TXT goto wait\r\n";
-
 // A tool that fails keeps its messages in view with its status under them
 // until a key; the menu then comes back with the mark.
 TEST_F(MenuUnderWine, AFailedToolsMessagesStayInViewWithItsStatus) {
@@ -303,12 +300,7 @@ TEST_F(MenuUnderWine, AFailedToolsMessagesStayInViewWithItsStatus) {
 // Keys typed while the tool runs and left unread by it ("4" and a pasted
 // line) are thrown away when it ends: no restore runs.
 TEST_F(MenuUnderWine, KeysLeftOverFromAJobStartNothing) {
-  installTool();
-  writeFile(tool / "BACKUP.BAT", waitingBackup);
-  start();
-  waitForPrompt();
-  session->send("1");
-  ASSERT_TRUE(eventually([&] { return fs::exists(tool / "RUNS.TXT"); })) << session->screenText();
+  ASSERT_NO_FATAL_FAILURE(startAWaitingJobOne());
   session->send("4");
   session->send("notes: step 4 done\r");
   ASSERT_TRUE(session->waitUntilQuiet(500ms, wineTimeout));
@@ -398,12 +390,7 @@ TEST_F(MenuUnderWine, AJobWithoutTheMenuRunsItsCopyAndToolAndEndsWithTheToolsSta
 // with 75 and copies and runs nothing; with --wait it runs once the menu's
 // tool has ended.
 TEST_F(MenuUnderWine, AJobWithoutTheMenuRespectsTheMutexOfARunningMenu) {
-  installTool();
-  writeFile(tool / "BACKUP.BAT", waitingBackup);
-  start();
-  waitForPrompt();
-  session->send("1");
-  ASSERT_TRUE(eventually([&] { return fs::exists(tool / "RUNS.TXT"); })) << session->screenText();
+  ASSERT_NO_FATAL_FAILURE(startAWaitingJobOne());
 
   auto job = std::make_unique<PtySession>(std::vector<std::string>{SVMENU_WINE, SVMENU_WINDOWS_EXE, "--job", "4"},
                                           PtyOptions{});

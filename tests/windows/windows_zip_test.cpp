@@ -12,6 +12,7 @@
 
 #include "support/host_fixture.h"
 #include "support/pty_session.h"
+#include "support/wine_tool_fixture.h"
 
 namespace svmenu::testing {
 namespace {
@@ -28,27 +29,19 @@ bool menuShown(const EmulatedTerminal& t) {
          t.rowText(9).find("FULL Backup") != std::string::npos;
 }
 
-class WindowsZip : public ::testing::Test {
+class WindowsZip : public WineToolFixture {
 protected:
   void SetUp() override {
-    const char* prefix = std::getenv("WINEPREFIX");
-    if (prefix == nullptr || *prefix == '\0') GTEST_SKIP() << "no WINEPREFIX: run through scripts/wine-session.sh";
-    tool = fs::path(prefix) / "drive_c" / "SAVANTOR";
-    fs::remove_all(tool);
+    WineToolFixture::SetUp();
+    if (IsSkipped()) return;
     const std::string unpack = "cd '" + unpacked.path().string() + "' && '" SVMENU_CMAKE "' -E tar xf '" +
                                std::string(SVMENU_WINDOWS_ZIP) + "'";
     ASSERT_EQ(std::system(unpack.c_str()), 0) << unpack;
     // What the zip's README.txt says to do: its SAVANTOR folder to C:\.
     fs::copy(unpacked / "SAVANTOR", tool, fs::copy_options::recursive);
   }
-  void TearDown() override {
-    session.reset();
-    if (!tool.empty()) fs::remove_all(tool);
-  }
 
   TempDirectory unpacked;
-  fs::path tool;
-  std::unique_ptr<PtySession> session;
 };
 
 TEST_F(WindowsZip, TheSampleToolRunsJobOneThenTheMenuEnds) {

@@ -7,15 +7,12 @@
 
 #include <fcntl.h>
 #include <grp.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -24,6 +21,7 @@
 #include <variant>
 #include <vector>
 
+#include "support/dev_log_socket.h"
 #include "support/host_fixture.h"
 #include "support/private_dev.h"
 #include "support/private_etc.h"
@@ -393,13 +391,10 @@ TEST(CheckCommand, NoSystemLoggerIsAWarningOnly) {
                                                            layout.svmenu.string());
     std::get<std::unique_ptr<PrivateEtc>>(etc)->write("svmenu.conf", layout.settings());
     for (const bool logger : {false, true}) {
-      int socketFd = -1;
+      std::optional<testing::DevLogSocket> logSocket;
       if (logger) {
-        socketFd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strcpy(address.sun_path, "/dev/log");
-        if (::bind(socketFd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return 1;
+        logSocket = testing::DevLogSocket::bind();
+        if (!logSocket) return 1;
         ::chmod("/dev/log", 0666);  // as a logger leaves it, for every account
       }
       for (const auto& [way, result] : bothWays(layout)) {
@@ -408,7 +403,6 @@ TEST(CheckCommand, NoSystemLoggerIsAWarningOnly) {
         for (const std::string& line : result.lines("warning:")) report(name + " warning", line);
         for (const std::string& line : result.lines("ok: a system logger")) report(name + " ok", line);
       }
-      if (socketFd >= 0) ::close(socketFd);
     }
     return 0;
   });
