@@ -1,17 +1,10 @@
 #include "menu/job_request.h"
 
-#include <algorithm>
+#include "dos/dos_names.h"
 
 namespace svmenu {
 
 namespace {
-
-bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return lower(x) == lower(y);
-  });
-}
 
 // "1 to 4, full, daily, incremental or restore", from the table.
 std::string jobNamesText() {

@@ -1,7 +1,5 @@
 #include "menu/job_without_menu.h"
 
-#include <algorithm>
-#include <iterator>
 #include <new>
 #include <optional>
 
@@ -45,7 +43,7 @@ private:
 
 int fatalStatus(const FatalError& error, JobLog& log, const ErrorLine& say) {
   const std::string report = reportLine(error);
-  log.fatalError(report);
+  log.fatalError(report, error.hostDetail());
   say(said(report));
   // The host's side of it, as under the menu's report: which host path was
   // looked for, and which setting named it.
@@ -73,9 +71,7 @@ int runJobWithoutMenu(DosHost& host, const JobRequest& request, JobLog& log, con
         return jobRefusedStatus;
       }
       case JobOutcome::Kind::setupCopyFailed: {
-        const bool stopped =
-            std::ranges::find(copyStoppedStatuses, outcome.status) != std::end(copyStoppedStatuses);
-        say(said(stopped ? copyStoppedLine : setupFailedLine));
+        say(said(copyWasStopped(outcome.status) ? copyStoppedLine : setupFailedLine));
         return outcome.status;
       }
       case JobOutcome::Kind::toolEnded:

@@ -1,8 +1,5 @@
 #include "menu/launch_job.h"
 
-#include <algorithm>
-#include <iterator>
-
 #include "menu/job_steps.h"
 
 namespace svmenu {
@@ -66,9 +63,7 @@ bool launchJob(Console& console, DosHost& host, std::int16_t choice, JobLog& log
       // may hide the report before it has been seen.
       console.keepChildOutput();
       console.discardPendingKeys();
-      const bool stopped =
-          std::ranges::find(copyStoppedStatuses, outcome.status) != std::end(copyStoppedStatuses);
-      showLineUntilKey(console, stopped ? copyStoppedLine : setupFailedLine);
+      showLineUntilKey(console, copyWasStopped(outcome.status) ? copyStoppedLine : setupFailedLine);
       return false;
     }
     case JobOutcome::Kind::toolEnded:

@@ -24,11 +24,12 @@ inline constexpr std::string_view setupFailedLine =
 inline constexpr std::string_view lockTakenLine =
     joinedText<"Another job is running in ", toolDirectoryText, "; this one was not started.">;
 // The line under the report of a setup copy that was stopped by Ctrl+C or
-// Ctrl+\ (its interpreter ended with copyStoppedStatuses): the operator
-// stopped the job, and nothing is wrong with the setup file.
+// Ctrl+\ (copyWasStopped): the operator stopped the job, and nothing is
+// wrong with the setup file.
 inline constexpr std::string_view copyStoppedLine = "The job was stopped before the tool started.";
-// A shell's statuses for a command that SIGINT or SIGQUIT ended (128 + n).
-inline constexpr int copyStoppedStatuses[] = {130, 131};
+// Whether a copy's status is a shell's for a command that SIGINT or SIGQUIT
+// ended (128 + n).
+constexpr bool copyWasStopped(int status) { return status == 130 || status == 131; }
 // The line under the messages of a tool that ended with a status other than 0.
 std::string toolFailedLine(int status);
 
