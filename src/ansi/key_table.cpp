@@ -128,23 +128,34 @@ std::vector<SortedString> sortedStrings(std::size_t count, Bytes bytesAt) {
   return strings;
 }
 
+// The entries of a table from its sorted strings: each string once, with
+// the first non-empty key of its run of equal strings. `keyAt` gives the key
+// text of the string at a place of the caller's list ("" for none); it is
+// asked only while the run has no key yet.
+template <typename Key>
+std::vector<KeyTable::Entry> tableEntries(const std::vector<SortedString>& strings, Key keyAt) {
+  std::vector<KeyTable::Entry> entries;
+  entries.reserve(strings.size());
+  for (const SortedString& string : strings) {
+    const bool repeated = !entries.empty() && entries.back().bytes == string.bytes;
+    if (repeated && !entries.back().key.empty()) continue;
+    std::string key = keyAt(string.position);
+    if (repeated) {
+      entries.back().key = std::move(key);
+    } else {
+      entries.push_back({std::string(string.bytes), std::move(key)});
+    }
+  }
+  return entries;
+}
+
 }  // namespace
 
-// Of equal strings the first that gives a key wins: a string's entry takes
-// the first non-empty key of its run.
 KeyTable::KeyTable(std::vector<Entry> entries) {
   const auto strings = sortedStrings(entries.size(), [&entries](std::size_t i) -> std::string_view {
     return entries[i].bytes;
   });
-  entries_.reserve(strings.size());
-  for (const SortedString& string : strings) {
-    Entry& entry = entries[string.position];
-    if (!entries_.empty() && entries_.back().bytes == entry.bytes) {
-      if (entries_.back().key.empty()) entries_.back().key = std::move(entry.key);
-      continue;
-    }
-    entries_.push_back(std::move(entry));
-  }
+  entries_ = tableEntries(strings, [&entries](std::size_t i) { return std::move(entries[i].key); });
 }
 
 KeyTable KeyTable::fromCapabilities(const std::vector<KeyCapability>& capabilities) {
@@ -153,18 +164,10 @@ KeyTable KeyTable::fromCapabilities(const std::vector<KeyCapability>& capabiliti
     return capabilities[i].name == "kmous" ? std::string_view() : std::string_view(capabilities[i].bytes);
   });
   KeyTable table;
-  table.entries_.reserve(strings.size());
-  for (const SortedString& string : strings) {
-    const std::string_view bytes = string.bytes;
-    const bool repeated = !table.entries_.empty() && table.entries_.back().bytes == bytes;
-    if (repeated && !table.entries_.back().key.empty()) continue;
-    const auto key = keyOfCapability(capabilities[string.position].name);
-    if (repeated) {
-      if (key) table.entries_.back().key = keyText(*key);
-      continue;
-    }
-    table.entries_.push_back({std::string(bytes), key ? keyText(*key) : std::string()});
-  }
+  table.entries_ = tableEntries(strings, [&capabilities](std::size_t i) {
+    const auto key = keyOfCapability(capabilities[i].name);
+    return key ? keyText(*key) : std::string();
+  });
   return table;
 }
 

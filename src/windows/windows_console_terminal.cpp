@@ -76,8 +76,8 @@ struct WindowsConsoleTerminal::State {
   bool shownKnown = false;
   bool childOutputKept = false;  // until the next key, see keepChildOutput
   Window shownWindow;
-  bool noticeShown = false;
   NoticeKeys noticeKeys;  // no key acts while the notice is up
+  bool noticeShown() const { return !noticeKeys.keysCount(); }
 
   // A key event for several presses of a key, and half a surrogate pair.
   std::string repeatedKey;
@@ -135,17 +135,16 @@ void WindowsConsoleTerminal::State::draw(const Screen& screen) {
   const auto now = window();
   if (!now) return;
   if (!now->holdsScreen()) {
-    if (!noticeShown || !(shownWindow == *now)) drawNotice(*now);
-    noticeShown = true;
+    if (!noticeShown() || !(shownWindow == *now)) drawNotice(*now);
     noticeKeys.noticeShown();
     shownKnown = false;
     shownWindow = *now;
     return;
   }
-  if (noticeShown || !(shownWindow == *now)) shownKnown = false;
-  noticeShown = false;
+  const bool afterNotice = noticeKeys.pictureShown();
+  if (afterNotice || !(shownWindow == *now)) shownKnown = false;
   // What was typed under the notice was typed blind.
-  if (noticeKeys.pictureShown()) dropInput();
+  if (afterNotice) dropInput();
   shownWindow = *now;
 
   int first = 1;
@@ -264,7 +263,7 @@ std::string WindowsConsoleTerminal::readKey(KeyWait wait) {
     if (!::GetNumberOfConsoleInputEvents(s.input, &pending)) throw ProgramEnd{0};
     if (pending == 0) {
       if (wait == KeyWait::no) return "";
-      const DWORD waited = ::WaitForSingleObject(s.input, s.noticeShown ? noticeRecheck : INFINITE);
+      const DWORD waited = ::WaitForSingleObject(s.input, s.noticeShown() ? noticeRecheck : INFINITE);
       if (waited == WAIT_FAILED) throw ProgramEnd{0};
       if (waited == WAIT_TIMEOUT) s.windowMayHaveChanged();
       continue;
@@ -349,7 +348,7 @@ void WindowsConsoleTerminal::keepChildOutput() {
   // The console shows the screen handed over and what the child wrote over
   // it; rows the model has not changed since are left alone until the next
   // key. Nothing is kept under the notice or after the window changed.
-  if (!s.outputIsConsole || s.noticeShown) return;
+  if (!s.outputIsConsole || s.noticeShown()) return;
   const auto now = s.window();
   if (!now || !(s.shownWindow == *now)) return;
   s.shownKnown = true;
