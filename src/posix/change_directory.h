@@ -1,5 +1,4 @@
 #pragma once
-#include <string>
 #include <string_view>
 
 #include "posix/menu_settings.h"
@@ -18,8 +17,5 @@ namespace svmenu {
 // "C:\SAVANTOR is /srv/dos/c/SAVANTOR (drive C: from SVMENU_DRIVE_C in
 // /etc/svmenu.conf line 3): No such file or directory".
 void changeDirectory(const Setting& driveC, std::string_view dosPath);
-// The same for a drive C whose origin is not known (the report then names
-// none).
-void changeDirectory(const std::string& driveC, std::string_view dosPath);
 
 }  // namespace svmenu

@@ -9,10 +9,10 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "posix/directory_handle.h"
-
 #include "posix/directory_lookup.h"
 
 namespace svmenu {
@@ -44,6 +44,49 @@ std::vector<std::string_view> splitComponents(std::string_view path) {
     }
   }
   return components;
+}
+
+// A DOS path on drive C taken apart: the host directory it starts from (the
+// root of drive C or "."), and its components, a trailing separator dropped.
+struct DosPathParts {
+  std::string base;
+  bool fromRoot = false;
+  std::vector<std::string_view> components;
+  bool trailingSeparator = false;
+};
+
+// Nothing for a path on another drive.
+std::optional<DosPathParts> partsOf(const std::string& driveC, std::string_view dosPath) {
+  std::string_view rest = dosPath;
+  if (const auto colon = rest.find(':'); colon != std::string_view::npos) {
+    if (colon != 1 || (rest[0] != 'C' && rest[0] != 'c')) return std::nullopt;
+    rest.remove_prefix(2);
+  }
+  DosPathParts parts;
+  parts.fromRoot = !rest.empty() && isSeparator(rest.front());
+  parts.base = parts.fromRoot ? driveC : std::string(".");
+  if (parts.fromRoot) rest.remove_prefix(1);
+  if (!rest.empty()) {
+    parts.components = splitComponents(rest);
+    if (parts.components.back().empty()) {
+      parts.components.pop_back();
+      parts.trailingSeparator = true;
+    }
+  }
+  return parts;
+}
+
+// Takes ".." from the names mapped so far; false at the root of drive C,
+// which has no parent.
+bool goUp(std::vector<std::string>& mapped, bool fromRoot) {
+  if (!mapped.empty() && mapped.back() != "..") {
+    mapped.pop_back();
+  } else if (fromRoot) {
+    return false;
+  } else {
+    mapped.emplace_back("..");
+  }
+  return true;
 }
 
 // How many entries of `directory` equal `name` ignoring case.
@@ -81,31 +124,16 @@ MappedPath mapDosPath(const std::string& driveC, std::string_view dosPath) {
   const MappedPath nothing{MapStatus::notFound, {}};
   if (dosPath.empty() || dosPath.find('\0') != std::string_view::npos) return nothing;
 
-  std::string_view rest = dosPath;
-  if (const auto colon = rest.find(':'); colon != std::string_view::npos) {
-    if (colon != 1 || (rest[0] != 'C' && rest[0] != 'c')) return nothing;
-    rest.remove_prefix(2);
-  }
-
-  const bool fromRoot = !rest.empty() && isSeparator(rest.front());
-  const std::string base = fromRoot ? driveC : std::string(".");
-  if (fromRoot) rest.remove_prefix(1);
+  const std::optional<DosPathParts> parts = partsOf(driveC, dosPath);
+  if (!parts) return nothing;
+  const std::string& base = parts->base;
 
   // Only a directory may be named with a trailing separator, by "." or "..",
   // or by no component at all ("C:\", "C:").
-  std::vector<std::string_view> components;
-  bool trailingSeparator = false;
-  if (!rest.empty()) {
-    components = splitComponents(rest);
-    if (components.back().empty()) {
-      components.pop_back();
-      trailingSeparator = true;
-    }
-  }
   bool wantDirectory = true;
 
   std::vector<std::string> mapped;
-  for (const std::string_view component : components) {
+  for (const std::string_view component : parts->components) {
     if (component.empty()) return nothing;
     // What has been reached so far must be a directory to go on from it.
     const std::string reached = join(base, mapped);
@@ -116,13 +144,7 @@ MappedPath mapDosPath(const std::string& driveC, std::string_view dosPath) {
     }
     if (component == "..") {
       wantDirectory = true;
-      if (!mapped.empty() && mapped.back() != "..") {
-        mapped.pop_back();
-      } else if (fromRoot) {
-        return nothing;
-      } else {
-        mapped.emplace_back("..");
-      }
+      if (!goUp(mapped, parts->fromRoot)) return nothing;
       continue;
     }
     wantDirectory = false;
@@ -133,24 +155,17 @@ MappedPath mapDosPath(const std::string& driveC, std::string_view dosPath) {
   }
 
   std::string host = join(base, mapped);
-  if (wantDirectory || trailingSeparator) {
+  if (wantDirectory || parts->trailingSeparator) {
     if (const MapStatus status = directoryStatus(host); status != MapStatus::found) return {status, {}};
   }
   return {MapStatus::found, std::move(host)};
 }
 
 HostPathFault hostPathFault(const std::string& driveC, std::string_view dosPath) {
-  std::string_view rest = dosPath;
-  if (const auto colon = rest.find(':'); colon != std::string_view::npos) {
-    if (colon != 1 || (rest[0] != 'C' && rest[0] != 'c'))
-      return {{}, "drive " + std::string(rest.substr(0, colon + 1)) + " is not mapped"};
-    rest.remove_prefix(2);
-  }
-  const bool fromRoot = !rest.empty() && isSeparator(rest.front());
-  const std::string base = fromRoot ? driveC : std::string(".");
-  if (fromRoot) rest.remove_prefix(1);
-  std::vector<std::string_view> components = rest.empty() ? std::vector<std::string_view>{} : splitComponents(rest);
-  if (!components.empty() && components.back().empty()) components.pop_back();
+  const std::optional<DosPathParts> parts = partsOf(driveC, dosPath);
+  if (!parts) return {{}, "drive " + std::string(dosPath.substr(0, dosPath.find(':') + 1)) + " is not mapped"};
+  const std::string& base = parts->base;
+  const std::vector<std::string_view>& components = parts->components;
 
   std::vector<std::string> mapped;
   // The path reached, then the components not reached yet as written.
@@ -166,13 +181,7 @@ HostPathFault hostPathFault(const std::string& driveC, std::string_view dosPath)
     if (component.empty()) return {withRest(i), "an empty name"};
     if (component == ".") continue;
     if (component == "..") {
-      if (!mapped.empty() && mapped.back() != "..") {
-        mapped.pop_back();
-      } else if (fromRoot) {
-        return {withRest(i), "the root of drive C: has no parent"};
-      } else {
-        mapped.emplace_back("..");
-      }
+      if (!goUp(mapped, parts->fromRoot)) return {withRest(i), "the root of drive C: has no parent"};
       continue;
     }
     const EntryLookup entry = lookUpEntry(reached, component);

@@ -20,7 +20,9 @@ using testing::TempDirectory;
 using testing::WorkingDirectoryGuard;
 
 // changeDirectory on drive C as the environment sets it now.
-void changeFromEnvironment(std::string_view dosPath) { changeDirectory(testing::settledDriveC(), dosPath); }
+void changeFromEnvironment(std::string_view dosPath) {
+  changeDirectory(testing::settledFromEnvironment().settings.driveC, dosPath);
+}
 
 class ChangeDirectoryTest : public ::testing::Test {
 protected:
