@@ -43,9 +43,10 @@ int checkAsAccount(const std::string& name, const ToolLayout& layout, const std:
   if (entry == nullptr) return usageError("--check: no account named '" + name + "'");
   const uid_t uid = entry->pw_uid;
   const gid_t gid = entry->pw_gid;
-  const std::optional<AccountEntry> account = accountEntry(uid);
-  CheckedStart start{account.value_or(AccountEntry{name, {}, {}}), true, true};
-  start.account.name = name;
+  // The named entry itself: another name of the same uid may have another
+  // login shell.
+  const auto text = [](const char* field) { return std::string(field != nullptr ? field : ""); };
+  const CheckedStart start{AccountEntry{name, text(entry->pw_dir), text(entry->pw_shell)}, true, true};
   std::fflush(nullptr);
   const pid_t child = ::fork();
   if (child < 0) {

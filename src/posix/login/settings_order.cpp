@@ -58,9 +58,14 @@ MenuSettings resolveSettings(bool login, const FileSettings& file, const std::ve
   return settings;
 }
 
-SettledSettings settleSettings(bool login, const FileSettings& file, const std::vector<std::string>& environment) {
+MenuSettings anchoredSettings(bool login, const FileSettings& file, const std::vector<std::string>& environment) {
   MenuSettings settings = resolveSettings(login, file, environment);
   settings.driveC.value = anchoredDriveC(settings.driveC.value);
+  return settings;
+}
+
+SettledSettings settleSettings(bool login, const FileSettings& file, const std::vector<std::string>& environment) {
+  MenuSettings settings = anchoredSettings(login, file, environment);
   std::vector<std::string> jobs = login
                                       ? jobEnvironment(settings, accountEntry(::getuid()), bundledPath(), environment)
                                       : inheritedJobEnvironment(settings, environment);

@@ -29,17 +29,19 @@ inline constexpr std::string_view loginSearchPath = "/usr/bin:/bin";
 // COMSPEC), and at a login loginSearchPath (elsewhere no PATH).
 MenuSettings resolveSettings(bool login, const FileSettings& file, const std::vector<std::string>& environment);
 
+// The settings resolved as above, with a relative drive C made absolute
+// against the current directory (so this comes before anything changes it).
+MenuSettings anchoredSettings(bool login, const FileSettings& file, const std::vector<std::string>& environment);
+
 struct SettledSettings {
   MenuSettings settings;
   // What every job's commands get as their environment.
   std::vector<std::string> jobEnvironment;
 };
 
-// The settings resolved as above, with a relative drive C made absolute
-// against the current directory (so this comes before anything changes it),
-// and the jobs' environment: at a login built afresh (jobEnvironment),
-// elsewhere `environment` with the settled values filled in
-// (inheritedJobEnvironment).
+// The anchored settings, and the jobs' environment: at a login built afresh
+// (jobEnvironment), elsewhere `environment` with the settled values filled
+// in (inheritedJobEnvironment).
 SettledSettings settleSettings(bool login, const FileSettings& file, const std::vector<std::string>& environment);
 
 }  // namespace svmenu

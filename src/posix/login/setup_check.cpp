@@ -79,7 +79,7 @@ std::vector<CheckLine> Check::run(const std::vector<std::string>& environment, c
     // As a start would settle them: a relative drive C from the environment
     // is taken from the directory the check runs in, as the menu's would be
     // from the one it starts in.
-    settings_ = settleSettings(start_.login, file_.settings, environment).settings;
+    settings_ = anchoredSettings(start_.login, file_.settings, environment);
     settingValues();
     std::optional<std::string> tools;
     if (driveUsable_ && driveC()) tools = toolDirectory();

@@ -130,35 +130,21 @@ std::optional<ChangeableToolFile> toolFileOpenToOthers(const std::string& driveC
   return std::nullopt;
 }
 
-ToolFileGuard loginToolFileGuard(std::string setupFile) {
-  return [setupFile = std::move(setupFile)](const MenuSettings& settings,
-                                            std::string_view dosPath) -> std::optional<ChangeableToolFile> {
-    const uid_t account = ::geteuid();
+ToolFileGuard toolFileGuardFor(bool login, uid_t uid, std::string setupFile) {
+  // Whoever starts the menu outside a login may change its files anyway.
+  if (uid != 0 && !login) return {};
+  return [uid, setupFile = std::move(setupFile)](const MenuSettings& settings,
+                                                 std::string_view dosPath) -> std::optional<ChangeableToolFile> {
     const MappedPath tool = mapDosPath(settings.driveC.value, dosPath);
     // changeDirectory has found it already; what cannot be mapped runs nothing.
     if (tool.status != MapStatus::found) return std::nullopt;
     const std::string interpreter = commandInterpreter(settings);
-    if (account == 0) return toolFileOpenToOthers(settings.driveC.value, tool.host, interpreter, setupFile);
-    if (auto path = changeableToolFile(settings.driveC.value, tool.host, interpreter, account, setupFile)) {
+    if (uid == 0) return toolFileOpenToOthers(settings.driveC.value, tool.host, interpreter, setupFile);
+    if (auto path = changeableToolFile(settings.driveC.value, tool.host, interpreter, uid, setupFile)) {
       return ChangeableToolFile{std::move(*path), {}};
     }
     return std::nullopt;
   };
-}
-
-ToolFileGuard rootToolFileGuard(std::string setupFile) {
-  return [setupFile = std::move(setupFile)](const MenuSettings& settings,
-                                            std::string_view dosPath) -> std::optional<ChangeableToolFile> {
-    const MappedPath tool = mapDosPath(settings.driveC.value, dosPath);
-    if (tool.status != MapStatus::found) return std::nullopt;
-    return toolFileOpenToOthers(settings.driveC.value, tool.host, commandInterpreter(settings), setupFile);
-  };
-}
-
-ToolFileGuard toolFileGuardFor(bool login, uid_t uid, std::string setupFile) {
-  if (uid == 0) return rootToolFileGuard(std::move(setupFile));
-  if (login) return loginToolFileGuard(std::move(setupFile));
-  return {};
 }
 
 }  // namespace svmenu

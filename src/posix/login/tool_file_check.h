@@ -64,16 +64,10 @@ std::optional<ChangeableToolFile> toolFileOpenToOthers(const std::string& driveC
                                                        const std::string& toolDirectory,
                                                        const std::string& interpreter, std::string_view setupFile);
 
-// The guard of a login's host: the account's check above before each job,
-// with the process's effective uid (root's check for root).
-ToolFileGuard loginToolFileGuard(std::string setupFile);
-
-// Root's check before each job, at a login or not.
-ToolFileGuard rootToolFileGuard(std::string setupFile);
-
-// The guard for a menu started as a login or not, by effective uid `uid`:
-// root's for root, the account's at any other login, and none otherwise
-// (whoever starts the menu outside a login may change its files anyway).
+// The guard for a menu started as a login or not, by effective uid `uid`
+// (the process's own: the account's check asks with its rights): before
+// each job, root's check for root, at a login or not; the account's at any
+// other login; and none otherwise.
 ToolFileGuard toolFileGuardFor(bool login, uid_t uid, std::string setupFile);
 
 }  // namespace svmenu
