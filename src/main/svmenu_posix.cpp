@@ -56,9 +56,10 @@ svmenu::ToolLayout toolLayout() {
 
 int main(int argc, char** argv) try {
   // Before the terminal is touched: an option's answer changes nothing on it.
-  const svmenu::StartKind start = svmenu::readStartKind(argc, argv, svmenu::ownExecutablePath());
+  const std::string ownPath = svmenu::ownExecutablePath();
+  const svmenu::StartKind start = svmenu::readStartKind(argc, argv, ownPath);
   // The check of a set-up needs no terminal, and changes and runs nothing.
-  if (start.check) return svmenu::runCheckCommand(*start.check, toolLayout(), svmenu::ownExecutablePath());
+  if (start.check) return svmenu::runCheckCommand(*start.check, toolLayout(), ownPath);
   // One job without the menu: its words read as on every platform.
   std::optional<svmenu::JobRequest> job;
   if (!start.answer && !start.jobWords.empty()) {
@@ -67,13 +68,15 @@ int main(int argc, char** argv) try {
     if (!words.job) return svmenu::deliverAnswer(svmenu::usageError(words.error));
     job = words.job;
   }
+  // An option's answer needs no log; a command refused at a login does.
+  if (start.answer && !start.refusedCommand) return svmenu::deliverAnswer(*start.answer);
   // Every job in the system log, a refused login and a settings file that
   // stops the menu. (The logger is not reached before the first message.)
   svmenu::SyslogSystemLog systemLog;
   svmenu::JobLog log(systemLog, {svmenu::realUserName(), svmenu::terminalName(), start.login,
                                  job ? svmenu::JobOrigin::jobOption : svmenu::JobOrigin::menu});
-  if (start.answer) {
-    if (start.refusedCommand) log.loginRefusedCommand(*start.refusedCommand);
+  if (start.refusedCommand) {
+    log.loginRefusedCommand(*start.refusedCommand);
     return svmenu::deliverAnswer(*start.answer);
   }
   if (const auto refusal = svmenu::refuseLoginWithoutTerminal(start.login, ::isatty(STDIN_FILENO) == 1,

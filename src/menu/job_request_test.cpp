@@ -54,7 +54,11 @@ TEST(JobRequest, TheWordsNameOneJobAndHowLongToWait) {
   };
   for (const Case& c : cases) {
     std::string words;
-    for (const auto& word : c.words) words += "[" + std::string(word) + "]";
+    for (const auto& word : c.words) {
+      words += '[';
+      words += word;
+      words += ']';
+    }
     SCOPED_TRACE(words);
     const JobWords read = readJobWords(c.words);
     EXPECT_EQ(read.error, c.error);

@@ -136,7 +136,7 @@ bool Check::settingsFile(const std::string& path) {
   }
   // A file whose settings cannot be read leaves nothing more to know.
   if (unread || file_.lineFault) return false;
-  if (file_.fileFaults.empty() && !file_.lineFault && file_.unusable.empty())
+  if (file_.fileFaults.empty() && file_.unusable.empty())
     add(ok(path + " is root's, " + octal(file_.mode) + ", and its settings can be used"));
   return true;
 }

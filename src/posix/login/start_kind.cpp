@@ -1,5 +1,6 @@
 #include "posix/login/start_kind.h"
 
+#include <string>
 #include <utility>
 
 namespace svmenu {
@@ -13,6 +14,17 @@ bool namesThisProgram(std::string_view command, std::string_view ownPath) {
   return command == "svmenu" || (!ownPath.empty() && command == ownPath);
 }
 
+// argv[first] onwards, joined by blanks: the command a login refuses, for
+// the log.
+std::string wordsFrom(int argc, char* const argv[], int first) {
+  std::string command;
+  for (int i = first; i < argc && argv[i] != nullptr; ++i) {
+    if (i > first) command += ' ';
+    command += argv[i];
+  }
+  return command;
+}
+
 }  // namespace
 
 StartKind readStartKind(int argc, char* const argv[], std::string_view ownPath) {
@@ -22,12 +34,7 @@ StartKind readStartKind(int argc, char* const argv[], std::string_view ownPath) 
     if (argc != 3 || !namesThisProgram(argv[2], ownPath)) {
       kind.login = true;
       kind.answer = refusal(loginRunsNoCommandsLine);
-      std::string command;
-      for (int i = 2; i < argc && argv[i] != nullptr; ++i) {
-        if (i > 2) command += ' ';
-        command += argv[i];
-      }
-      kind.refusedCommand = std::move(command);
+      kind.refusedCommand = wordsFrom(argc, argv, 2);
       return kind;
     }
     kind.login = true;
@@ -49,12 +56,7 @@ StartKind readStartKind(int argc, char* const argv[], std::string_view ownPath) 
   // A login runs the menu and nothing else: a job asked of it is a command.
   if (kind.login && !options.jobWords.empty()) {
     kind.answer = refusal(loginRunsNoCommandsLine);
-    std::string command;
-    for (int i = 1; i < argc && argv[i] != nullptr; ++i) {
-      if (i > 1) command += ' ';
-      command += argv[i];
-    }
-    kind.refusedCommand = std::move(command);
+    kind.refusedCommand = wordsFrom(argc, argv, 1);
     return kind;
   }
   kind.jobWords = std::move(options.jobWords);
