@@ -5,6 +5,12 @@
 #
 #   scripts/check-package.sh SOURCE-DIRECTORY PACKAGE-DIRECTORY VERSION [JOBS]
 #
+# VERSION is the programs' (debian/changelog's, which CMakeLists.txt reads).
+# The packages are built from a copy of the source tree whose changelog has
+# one entry more, at the next version (0.1.1 gives 0.1.2), and nothing else
+# changed: that entry alone must carry the new number into the programs'
+# --version, the manual pages and the name of everything make package makes.
+# Every check below is of that build, at that version.
 # - dpkg-buildpackage builds the source package and the .deb, and lintian
 #   finds no error in the .deb or the .dsc (make-package.sh fails on one),
 #   nor a warning that debian/svmenu.lintian-overrides does not override;
@@ -31,8 +37,14 @@
 #   install and from a stand-in for 0.1.0). No maintainer script enables or
 #   starts a systemd unit, and once installed no unit is enabled (nothing
 #   under etc/systemd). From that root the programs answer --version with
-#   VERSION, the menu runs job 1 then 5 on a copy of the installed demo
-#   drive, and man renders each page without a warning.
+#   the version, the menu runs job 1 then 5 on a copy of the installed demo
+#   drive, and man renders each page without a warning. A timer enabled
+#   there (by systemctl --root, and by a link made by hand) leaves no link
+#   behind the purge; another package's link stays.
+# - The .tar.gz's section of README.md names the shared libraries that each
+#   program needs, as readelf -d of the packed programs lists them.
+# - lintian, run by make-package.sh as an ordinary account when this runs as
+#   root, says nothing of root privileges.
 set -euo pipefail
 
 source_dir=$(cd -- "$1" && pwd -P)
@@ -59,7 +71,25 @@ for package in $build_depends; do
   case " $groups " in *" $package "*) ;; *) fail "Build-Depends names $package, which no group of make package installs" ;; esac
 done
 
-"$source_dir/scripts/make-package.sh" "$source_dir" "$tree" "$jobs" >/dev/null ||
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The copy with one changelog entry more, a minute after the last one.
+version_parts=${version%.*}
+[ "$version_parts" != "$version" ] || version_parts=""
+last_number=${version##*.}
+bumped=${version_parts:+$version_parts.}$((last_number + 1))
+"$source_dir/scripts/copy-source-tree.sh" "$source_dir" "$work/tree"
+stamp=$(($(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Timestamp) + 60))
+{
+  printf 'svmenu (%s) unstable; urgency=medium\n\n' "$bumped"
+  printf '  * A rebuild at the next version, made by the package check.\n\n'
+  printf ' -- svmenu developers <svmenu@example.org>  %s\n\n' "$(LC_ALL=C date -u -R -d "@$stamp")"
+  cat "$source_dir/debian/changelog"
+} >"$work/tree/debian/changelog"
+version=$bumped
+
+"$source_dir/scripts/make-package.sh" "$work/tree" "$tree" "$jobs" >/dev/null ||
   fail "make-package.sh failed"
 # An error fails make-package.sh already; a warning must be fixed, or
 # overridden in debian/svmenu.lintian-overrides with its reason.
@@ -73,9 +103,13 @@ dsc="$tree/svmenu_${version}.dsc"
 for product in "$deb" "$tgz" "$dsc"; do
   [ -f "$product" ] || fail "no ${product##*/}; made: $(ls "$tree")"
 done
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# Every name make package made carries the new version (its logs aside).
+for made in "$tree"/*; do
+  name=${made##*/}
+  case "$name" in *.log) continue ;; esac
+  case "$name" in *"$version"*) ;; *) fail "make package made $name, whose name lacks the version $version" ;; esac
+done
+! grep -qi 'root privileges' "$tree/lintian.log" || fail "lintian ran as root: $(grep -i 'root privileges' "$tree/lintian.log")"
 
 # The files of the .deb, directories left out, paths from its root on.
 examples=usr/share/doc/svmenu/examples
@@ -124,6 +158,23 @@ copyright_text=$(sed -n '/^ Permission/,/^[^ ]/p' "$copyright" | sed -e 's/^ //'
 [ "$copyright_text" = "$licence_text" ] || fail "the copyright file's licence text is not LICENSE's"
 grep -q "^Copyright (c) .* the svmenu developers$" "$source_dir/LICENSE" || fail "LICENSE names no copyright of the svmenu developers"
 
+# The libraries each program needs, as the README's table of the .tar.gz
+# names them ("| `svmenu` | `libtinfo.so.6` ... |"), and as readelf -d
+# lists them; the dynamic loader's name is the architecture's.
+tar -xzf "$tgz" -C "$work"
+readme_libraries() {
+  sed -n '/^### The .tar.gz$/,/^##/p' "$source_dir/README.md" | grep "^| \`$1\` |" |
+    sed "s/^| \`$1\` |//" | grep -o '`[^`]*`' | tr -d '`' | sed 's/^ld-.*\.so.*/the loader/' | LC_ALL=C sort
+}
+for program in svmenu svcmd; do
+  linked=$(readelf -d "$work/svmenu_${version}_${arch}/usr/bin/$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p' |
+    sed 's/^ld-.*\.so.*/the loader/' | LC_ALL=C sort)
+  named=$(readme_libraries "$program")
+  [ -n "$linked" ] || fail "readelf -d names no library of $program"
+  [ "$named" = "$linked" ] ||
+    fail "README's .tar.gz section names for $program"$'\n'"$named"$'\n'"but it needs"$'\n'"$linked"
+done
+
 # The job units: the service runs the installed svmenu.
 units="$work/unpacked/usr/lib/systemd/system"
 grep -qxF 'ExecStart=/usr/bin/svmenu --job %i' "$units/svmenu-job@.service" ||
@@ -146,7 +197,7 @@ dpkg-deb -e "$deb" "$work/control"
 # Enabling and starting units is the administrator's: no maintainer script
 # touches them.
 for script in "$work/control"/*; do
-  ! grep -qE 'deb-systemd-helper|deb-systemd-invoke|systemctl' "$script" ||
+  ! grep -v '^[[:space:]]*#' "$script" | grep -qE 'deb-systemd-helper|deb-systemd-invoke|systemctl' ||
     fail "${script##*/} enables or starts a systemd unit"
 done
 [ "$(cat "$work/control/conffiles")" = /etc/svmenu.conf ] || fail "conffiles: $(cat "$work/control/conffiles")"
@@ -268,8 +319,22 @@ for page in svmenu svcmd; do
   grep -q "svmenu $version" <<<"$text" || fail "$page.1.gz renders without the version $version"
 done
 
+# The daily timer enabled as an administrator enables it, the full one by a
+# link of the same kind made by hand, and a link of another package's.
+wants="$root/etc/systemd/system/timers.target.wants"
+if command -v systemctl >/dev/null; then
+  systemctl --root="$root" enable svmenu-job@daily.timer >"$work/systemctl.log" 2>&1 ||
+    fail "systemctl --root enable svmenu-job@daily.timer failed:"$'\n'"$(cat "$work/systemctl.log")"
+else
+  mkdir -p "$wants"
+  ln -s /usr/lib/systemd/system/svmenu-job@.timer "$wants/svmenu-job@daily.timer"
+fi
+[ -L "$wants/svmenu-job@daily.timer" ] || fail "enabling svmenu-job@daily.timer made no link in $wants"
+ln -s /usr/lib/systemd/system/svmenu-job@.timer "$wants/svmenu-job@full.timer"
+ln -s /usr/lib/systemd/system/other.timer "$wants/other.timer"
+
 # Removed, then purged: the conffile stays until the purge, and /etc/shells
-# is left as it was.
+# is left as it was; the purge takes the links of the job units.
 in_root "$root" --remove svmenu
 shells_are "$root" "dpkg --remove"
 [ ! -e "$root/usr/bin/svmenu" ] || fail "dpkg --remove left /usr/bin/svmenu"
@@ -277,6 +342,9 @@ shells_are "$root" "dpkg --remove"
 in_root "$root" --purge svmenu
 shells_are "$root" "dpkg --purge"
 [ ! -e "$root/etc/svmenu.conf" ] || fail "dpkg --purge left /etc/svmenu.conf"
+left=$(find "$root/etc/systemd" -name 'svmenu-job@*' 2>/dev/null || true)
+[ -z "$left" ] || fail "dpkg --purge left the links"$'\n'"$left"
+[ -L "$wants/other.timer" ] || fail "dpkg --purge took another package's link, $wants/other.timer"
 
 # The upgrade from 0.1.0, which registered the menu: a stand-in for it with
 # its maintainer scripts, installed first. The upgrade takes the entry out;

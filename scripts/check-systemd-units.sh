@@ -7,9 +7,13 @@
 #   svmenu-job@.timer (it checks the instance svmenu-job@i), with ExecStart
 #   naming SVMENU, the program built here, and the manual page the build's;
 # - the service is a oneshot that runs `svmenu --job %i`, with the hardening
-#   that leaves drive C alone, and has no [Install] section of its own; the
-#   timer runs it daily, catches up a missed run, and is wanted by
-#   timers.target once an administrator enables it.
+#   that a backup allows and that leaves drive C and the devices alone, and
+#   has no [Install] section of its own; the timer runs it daily, catches up
+#   a missed run, and is wanted by timers.target once an administrator
+#   enables it;
+# - systemd-analyze security --offline=true rates the service's exposure at
+#   5.0 or less. (Whether the demo's backup still runs under it is
+#   scripts/check-job-unit-sandbox.sh's.)
 # Without systemd-analyze (Debian's systemd package) it says so and ends with
 # 77, which CTest shows as a skip.
 set -euo pipefail
@@ -47,17 +51,33 @@ has() {
   local text=$1 line=$2 name=$3
   grep -qxF -- "$line" <<<"$text" || fail "$name lacks the line '$line'"
 }
-for line in '[Service]' 'Type=oneshot' "ExecStart=$program --job %i" 'NoNewPrivileges=yes' 'PrivateTmp=yes' \
-  'ProtectHome=read-only' 'Documentation=man:svmenu(1)'; do
+for line in '[Service]' 'Type=oneshot' "ExecStart=$program --job %i" 'Documentation=man:svmenu(1)' \
+  'NoNewPrivileges=yes' 'PrivateTmp=yes' 'ProtectHome=read-only' 'ProtectSystem=full' 'ProtectKernelTunables=yes' \
+  'ProtectKernelModules=yes' 'ProtectKernelLogs=yes' 'ProtectControlGroups=yes' 'ProtectClock=yes' \
+  'ProtectHostname=yes' 'RestrictSUIDSGID=yes' 'RestrictNamespaces=yes' 'RestrictRealtime=yes' \
+  'LockPersonality=yes' 'SystemCallArchitectures=native' 'SystemCallFilter=@system-service' \
+  'RestrictAddressFamilies=AF_UNIX AF_INET AF_INET6' 'UMask=0077'; do
   has "$service" "$line" svmenu-job@.service
 done
-for key in ProtectSystem ReadOnlyPaths InaccessiblePaths TemporaryFileSystem RootDirectory PrivateMounts; do
+# ProtectSystem=full leaves /srv, /var and /opt writable; strict would not.
+for key in ReadOnlyPaths InaccessiblePaths TemporaryFileSystem RootDirectory RootImage PrivateMounts; do
   ! grep -q "^$key=" <<<"$service" || fail "svmenu-job@.service sets $key=, which could hide or freeze drive C"
 done
+for line in 'ProtectSystem=strict' 'PrivateDevices=yes' 'DevicePolicy=closed' 'DevicePolicy=strict'; do
+  ! grep -qxF "$line" <<<"$service" || fail "svmenu-job@.service sets $line, which would freeze drive C or hide the tape"
+done
+
+# The exposure that systemd rates, from 0 (locked down) to 10: at most 5.0.
+rating=$(cd "$work" && systemd-analyze security --offline=true "$work/svmenu-job@.service" 2>&1) ||
+  fail "systemd-analyze security failed:"$'\n'"$rating"
+exposure=$(sed -n 's/.*Overall exposure level for [^:]*: \([0-9][0-9]*\.[0-9]\).*/\1/p' <<<"$rating")
+[ -n "$exposure" ] || fail "systemd-analyze security gave no overall exposure:"$'\n'"$rating"
+awk -v exposure="$exposure" 'BEGIN { exit !(exposure <= 5.0) }' ||
+  fail "systemd-analyze security rates svmenu-job@.service at $exposure, above 5.0:"$'\n'"$rating"
 ! grep -qxF '[Install]' <<<"$service" || fail "svmenu-job@.service has an [Install] section: only its timer is enabled"
 for line in '[Timer]' 'OnCalendar=daily' 'Persistent=yes' '[Install]' 'WantedBy=timers.target'; do
   has "$timer" "$line" svmenu-job@.timer
 done
 ! grep -q '^Unit=' <<<"$timer" || fail "svmenu-job@.timer names its unit: each instance starts its own service"
 
-echo "check-systemd-units: svmenu-job@.service and svmenu-job@.timer are good"
+echo "check-systemd-units: svmenu-job@.service (exposure $exposure) and svmenu-job@.timer are good"

@@ -9,8 +9,11 @@
 # line ends throughout and is its source's text (packaging/windows/README.txt
 # with the version put in, LICENSE, examples/windows/SAVANTOR). README.txt
 # is written for Windows: it names what a Windows user needs (COMSPEC,
-# cmd.exe, C:\SAVANTOR, the event source's registration, the exit statuses)
-# and nothing of the POSIX build or its manual pages. Running the sample is
+# cmd.exe, C:\SAVANTOR, the event source's registration, the exit statuses,
+# --help and --version, where svmenu.exe goes, the icacls rights of
+# C:\SAVANTOR for a task as SYSTEM, the operator's account for a task
+# instead, and a task's output kept with cmd /c) and nothing of the POSIX
+# build or its manual pages. Running the sample is
 # the wine test's job (tests/windows/windows_zip_test.cpp).
 set -eu
 
@@ -54,7 +57,10 @@ readme=$work/lf
 tr -d '\r' <"$work/README.txt" >"$readme"
 [ "$(head -n 1 "$readme")" = "svmenu $version for Windows" ] || fail "README.txt begins with '$(head -n 1 "$readme")'"
 for phrase in 'COMSPEC' 'cmd.exe' 'Windows Terminal' 'C:\SAVANTOR' 'New-EventLog -LogName Application -Source svmenu' \
-  'Application event log' 'Exit statuses' 'under wine' 'LICENSE.txt' 'MIT licence'; do
+  'Application event log' 'Exit statuses' 'under wine' 'LICENSE.txt' 'MIT licence' \
+  'svmenu.exe -h, --help' 'svmenu.exe -V, --version' 'C:\Program Files\svmenu' \
+  'icacls C:\SAVANTOR /inheritance:r /grant:r *S-1-5-18:(OI)(CI)F *S-1-5-32-544:(OI)(CI)F operators:(OI)(CI)RX' \
+  'STARTUP.SV either' '/ru SYSTEM' '/ru HOST\operator' 'cmd /c' '>> C:\ProgramData\svmenu\daily.log 2>&1'; do
   grep -qF -- "$phrase" "$readme" || fail "README.txt does not say '$phrase'"
 done
 for phrase in 'man svmenu' 'apt-get' 'make ' 'dpkg' 'svcmd' '## ' 'The job log'; do

@@ -4,15 +4,18 @@
 #
 #   scripts/make-package.sh SOURCE-DIRECTORY PACKAGE-DIRECTORY [JOBS]
 #
-# The source tree is copied to PACKAGE-DIRECTORY/svmenu-VERSION first (the
-# files git knows, and new ones it does not ignore; without git, everything
-# but the build trees), so that the package never sees a build tree and the
-# source tree is never written. In the copy, dpkg-buildpackage -S makes the
-# source package and -b the .deb, both unsigned; the .tar.gz is packed by
-# CPack from the same build as the .deb. Everything lands in
-# PACKAGE-DIRECTORY, products of an earlier run removed first. Last, lintian
-# checks the .deb and the .dsc: any error fails (status 1), warnings are
-# shown. What each step printed is kept in PACKAGE-DIRECTORY/*.log.
+# The source tree is copied to PACKAGE-DIRECTORY/svmenu-VERSION first
+# (scripts/copy-source-tree.sh: the files git knows, and new ones it does not
+# ignore; without git, everything but the build trees), so that the package
+# never sees a build tree and the source tree is never written. VERSION is
+# debian/changelog's, as it is the programs' (CMakeLists.txt reads it there).
+# In the copy, dpkg-buildpackage -S makes the source package and -b the
+# .deb, both unsigned; the .tar.gz is packed by CPack from the same build as
+# the .deb. Everything lands in PACKAGE-DIRECTORY, the products of earlier
+# runs (of any version) removed first. Last, lintian checks the .deb and the
+# .dsc: any error fails (status 1), warnings are shown. Run as root, lintian
+# runs as an ordinary account (the one sudo came from, else nobody), as it
+# asks to be run. What each step printed is kept in PACKAGE-DIRECTORY/*.log.
 set -euo pipefail
 
 fail() { printf 'make-package: %s\n' "$*" >&2; exit 1; }
@@ -37,17 +40,11 @@ step() {
   "$@" >"$log" 2>&1 || { tail -n 40 "$log" >&2; fail "$* failed; its whole output is in $log"; }
 }
 
-rm -rf -- "$copy"
-rm -f -- "$out"/svmenu_"$version"* "$out"/svmenu-dbgsym_"$version"* "$out"/*.log
-mkdir -- "$copy"
-if git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-  # Files deleted but not yet committed are still listed: only those there.
-  (cd -- "$source_dir" && git ls-files -z --cached --others --exclude-standard |
-    while IFS= read -r -d '' file; do [ -e "$file" ] || [ -L "$file" ] && printf '%s\0' "$file"; done |
-    tar --null --no-recursion -T - -cf -) | tar -C "$copy" -xf -
-else
-  tar -C "$source_dir" --exclude=./.git --exclude=./build --exclude='./build-*' -cf - . | tar -C "$copy" -xf -
-fi
+for earlier in "$out"/svmenu-*/; do
+  [ -d "$earlier" ] && [ -f "$earlier/debian/changelog" ] && rm -rf -- "$earlier"
+done
+rm -f -- "$out"/svmenu_* "$out"/svmenu-dbgsym_* "$out"/*.log
+"$source_dir/scripts/copy-source-tree.sh" "$source_dir" "$copy"
 [ -x "$copy/debian/rules" ] || fail "the copy in $copy has no executable debian/rules"
 
 cd -- "$copy"
@@ -66,9 +63,28 @@ for product in "$deb" "$dsc"; do
   [ -f "$product" ] || fail "dpkg-buildpackage made no ${product##*/}"
 done
 # lintian ends with status 1 for an error (its --fail-on default) and prints
-# every tag it shows; warnings do not fail here.
+# every tag it shows; warnings do not fail here. lintian warns when it runs
+# as root ("running with root privileges is not recommended!": it unpacks
+# and reads packages that anybody may have made), so a root's make package
+# runs it as an ordinary account, on copies of the packages in a folder that
+# account can read, with a home of its own there.
 lintian_status=0
-lintian --fail-on error "$deb" "$dsc" >"$out/lintian.log" 2>&1 || lintian_status=$?
+if [ "$(id -u)" = 0 ]; then
+  account=${SUDO_USER:-nobody}
+  [ "$account" != root ] || account=nobody
+  id -u "$account" >/dev/null 2>&1 || fail "no account $account to run lintian as"
+  readable=$(mktemp -d)
+  trap 'rm -rf -- "$readable"' EXIT
+  chmod 0755 "$readable"
+  (cd -- "$out" && cp -- "${deb##*/}" "${dsc##*/}" $(awk '/^Files:/ { files = 1; next } /^[^ ]/ { files = 0 } files { print $3 }' "$dsc") "$readable/")
+  mkdir "$readable/home"
+  chown "$account" "$readable/home"
+  (cd -- "$readable" && env -i PATH="$PATH" HOME="$readable/home" TMPDIR="$readable/home" LANG=C.UTF-8 \
+    setpriv --reuid="$account" --regid="$(id -g "$account")" --clear-groups -- \
+    lintian --fail-on error "${deb##*/}" "${dsc##*/}") >"$out/lintian.log" 2>&1 || lintian_status=$?
+else
+  lintian --fail-on error "$deb" "$dsc" >"$out/lintian.log" 2>&1 || lintian_status=$?
+fi
 cat "$out/lintian.log"
 [ "$lintian_status" = 0 ] || fail "lintian found errors in ${deb##*/} or ${dsc##*/} (status $lintian_status)"
 

@@ -11,6 +11,8 @@
 #include "menu/job_request.h"
 #include "menu/job_without_menu.h"
 #include "menu/launch_job.h"
+#include "menu/program_help.h"
+#include "menu/program_options.h"
 #include "menu/program.h"
 #include "windows/windows_console_terminal.h"
 #include "windows/windows_dos_host.h"
@@ -18,7 +20,24 @@
 
 namespace {
 
-constexpr std::string_view usage = "usage: svmenu.exe [--job JOB [--wait[=SECONDS]]]\n";
+// The help's words of Windows, around the words every platform shares.
+constexpr std::string_view usage =
+    "usage: svmenu.exe [-h | --help] [-V | --version]\n"
+    "       svmenu.exe --job JOB [--wait[=SECONDS]]\n";
+
+constexpr svmenu::HelpWords helpWords{
+    usage,
+    "C:\\SAVANTOR. It needs a console window of at least 80 columns and 25 rows.\n",
+    "Every other key is ignored, Ctrl+C and Ctrl+Break included; while a job\n"
+    "runs, the job has the console and its keys.\n",
+    "",
+    "The Task Scheduler starts them: a task whose command is, say,\n"
+    "\"C:\\Program Files\\svmenu\\svmenu.exe\" --job daily --wait=3600\n",
+    "Environment:\n"
+    "  COMSPEC  the command interpreter for the jobs (unset: the system's\n"
+    "           cmd.exe)\n",
+    "More in README.txt, which comes with svmenu.exe.\n",
+};
 
 void sayOnStandardError(const std::string& line) {
   std::fprintf(stderr, "%s\n", line.c_str());
@@ -28,18 +47,20 @@ void sayOnStandardError(const std::string& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The options are answered before the console or the event log is
+  // touched.
+  const std::vector<std::string_view> words(argv + 1, argv + argc);
+  const svmenu::ProgramOptions options = svmenu::readProgramOptions(words, helpWords);
+  if (options.answer) return svmenu::deliverProgramAnswer(*options.answer);
   // Every job in the Application event log; svmenu.exe has no login.
   svmenu::WindowsEventLog eventLog;
-  if (argc > 1) {
-    // The menu takes no words: these must ask for one job.
-    const svmenu::JobWords words = svmenu::readJobWords(std::vector<std::string_view>(argv + 1, argv + argc));
-    if (!words.job) {
-      std::fprintf(stderr, "%s\n%.*s", words.error.c_str(), static_cast<int>(usage.size()), usage.data());
-      return svmenu::usageStatus;
-    }
+  if (!options.jobWords.empty()) {
+    const svmenu::JobWords job =
+        svmenu::readJobWords(std::vector<std::string_view>(options.jobWords.begin(), options.jobWords.end()));
+    if (!job.job) return svmenu::deliverProgramAnswer(svmenu::usageErrorAnswer(job.error, usage));
     svmenu::WindowsDosHost host;
     svmenu::JobLog log(eventLog, {svmenu::windowsUserName(), {}, false, svmenu::JobOrigin::jobOption});
-    return svmenu::runJobWithoutMenu(host, *words.job, log, sayOnStandardError);
+    return svmenu::runJobWithoutMenu(host, *job.job, log, sayOnStandardError);
   }
   svmenu::WindowsConsoleTerminal terminal;
   svmenu::Console console(terminal);

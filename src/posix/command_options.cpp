@@ -2,50 +2,22 @@
 
 #include <getopt.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
-#include "version.h"
-
 namespace svmenu {
 
 namespace {
 
-constexpr std::string_view helpBody =
-    "\n"
-    "A full-screen menu for the backups and restores of the SAVANTOR tool in\n"
-    "C:\\SAVANTOR. It needs a terminal of at least 80 columns and 25 rows.\n"
-    "\n"
-    "Keys:\n"
-    "  1  full backup of drive C:\n"
-    "  2  daily backup, leaving the archive bits alone\n"
-    "  3  incremental backup, added to the last full backup\n"
-    "  4  restore of drive C:\n"
-    "  5  end of the menu\n"
-    "Every other key is ignored. While a job runs, Ctrl+C and Ctrl+\\ go to the job.\n"
-    "\n"
-    "Options:\n"
-    "  -h, --help        show this help and end\n"
-    "  -V, --version     show the version and end\n"
+constexpr HelpWords helpWords{
+    usageLine,
+    "C:\\SAVANTOR. It needs a terminal of at least 80 columns and 25 rows.\n",
+    "Every other key is ignored. While a job runs, Ctrl+C and Ctrl+\\ go to the job.\n",
     "  --check [ACCOUNT]\n"
     "                    check the set-up without running anything: one line per\n"
     "                    item (ok:, warning:, fault:); status 0 with no fault, 1\n"
     "                    with one. ACCOUNT (root only): what a login of ACCOUNT\n"
     "                    meets, checked with its rights. The last step before an\n"
-    "                    operator logs in.\n"
-    "  --job JOB         run one job without the menu and end: JOB is 1 to 4, or\n"
-    "                    full, daily, incremental or restore\n"
-    "  --wait[=SECONDS]  with --job: wait for another job to end, for ever or at\n"
-    "                    most SECONDS, instead of ending at once\n"
-    "\n"
-    "Scheduled jobs (--job) need no terminal: the tool's output goes to standard\n"
-    "output, and the job log gets the job as from the menu. The status is the\n"
-    "tool's; that of a failed setup copy; 75 when another job is running in the\n"
-    "tool directory; 1 when the job is refused or cannot start; 2 for a usage\n"
-    "error. A timer for systemd is svmenu-job@.timer (systemctl enable --now\n"
-    "svmenu-job@daily.timer).\n"
-    "\n"
+    "                    operator logs in.\n",
+    "A timer for systemd is svmenu-job@.timer (systemctl enable --now\n"
+    "svmenu-job@daily.timer).\n",
     "Environment:\n"
     "  SVMENU_DRIVE_C  the host directory that is drive C: (unset or empty: /)\n"
     "  COMSPEC         the command interpreter for the jobs (unset: the svcmd\n"
@@ -55,17 +27,15 @@ constexpr std::string_view helpBody =
     "                  current directory\n"
     "Where the environment names none, SVMENU_DRIVE_C, COMSPEC and PATH come\n"
     "from /etc/svmenu.conf. As an account's login shell (svmenu -c svmenu), only\n"
-    "from there, and a job runs only files the account cannot change.\n"
-    "\n"
-    "The manual: man svmenu (and man svcmd for the interpreter).\n";
+    "from there, and a job runs only files the account cannot change.\n",
+    "The manual: man svmenu (and man svcmd for the interpreter).\n",
+};
 
-OptionsAnswer help() { return {0, std::string(usageLine) + std::string(helpBody), {}}; }
+OptionsAnswer help() { return {0, helpText(helpWords), {}}; }
 
-OptionsAnswer versionAnswer() { return {0, "svmenu " + std::string(version) + "\n", {}}; }
+OptionsAnswer versionAnswer() { return {0, versionText(), {}}; }
 
-OptionsAnswer unknown(std::string_view option) {
-  return usageError("svmenu: unknown option '" + std::string(option) + "'");
-}
+OptionsAnswer unknown(std::string_view option) { return usageError(unknownOptionMessage(option)); }
 
 // getopt_long's values for the long options that have no letter.
 constexpr int jobOption = 0x100;
@@ -73,9 +43,9 @@ constexpr int waitOption = 0x101;
 
 }  // namespace
 
-OptionsAnswer usageError(std::string_view message) {
-  return {2, {}, std::string(message) + "\n" + std::string(usageLine)};
-}
+const HelpWords& posixHelpWords() { return helpWords; }
+
+OptionsAnswer usageError(std::string_view message) { return usageErrorAnswer(message, usageLine); }
 
 Options readOptions(int argc, char* const argv[]) {
   static const option longOptions[] = {
@@ -126,17 +96,6 @@ Options readOptions(int argc, char* const argv[]) {
   return options;
 }
 
-int deliverAnswer(const OptionsAnswer& answer) {
-  const auto put = [](const std::string& text, std::FILE* stream) {
-    return text.empty() || (std::fwrite(text.data(), 1, text.size(), stream) == text.size() && std::fflush(stream) == 0);
-  };
-  if (!put(answer.standardOutput, stdout)) {
-    const int error = errno;
-    std::fprintf(stderr, "svmenu: cannot write to standard output: %s\n", std::strerror(error));
-    return 1;
-  }
-  put(answer.standardError, stderr);
-  return answer.status;
-}
+int deliverAnswer(const OptionsAnswer& answer) { return deliverProgramAnswer(answer); }
 
 }  // namespace svmenu

@@ -8,19 +8,22 @@
 #include <string_view>
 #include <vector>
 
+#include "menu/program_help.h"
+#include "menu/program_options.h"
+
 namespace svmenu {
 
 inline constexpr std::string_view usageLine =
     "usage: svmenu [-h | --help] [-V | --version] | svmenu --check [ACCOUNT]\n"
     "       svmenu --job JOB [--wait[=SECONDS]]\n";
 
+// The help's words of the POSIX host, around the words every platform
+// shares (menu/program_help.h).
+const HelpWords& posixHelpWords();
+
 // What the program prints and the status it ends with instead of running
 // the menu.
-struct OptionsAnswer {
-  int status = 0;
-  std::string standardOutput;
-  std::string standardError;
-};
+using OptionsAnswer = ProgramAnswer;
 
 // What the arguments ask for.
 struct Options {

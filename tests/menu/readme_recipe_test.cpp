@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -201,6 +202,36 @@ TEST(ReadmeRecipe, TheOperatorsSetUpWorksAsWritten) {
   session->send("5");
   EXPECT_EQ(session->waitForExit(patience), 0) << session->screenText();
 #endif
+}
+
+// The manual page's LOGIN section sums the README's set-up up: every command
+// of the recipe, every setting it writes and every line it adds to sshd's
+// file is there too, as written (the page may join two on a line with ";").
+// Comments and the `cat` lines that write the files are not commands of
+// their own.
+TEST(ReadmeRecipe, TheManualsLoginSummaryHoldsEveryStep) {
+  const std::string recipe = recipeFromReadme();
+  ASSERT_NE(recipe.find("groupadd"), std::string::npos) << "no recipe in the README's operator section";
+  const std::string page = testing::readFile(fs::path(SVMENU_SOURCE_DIR) / "man/svmenu.1.in").value_or("");
+  const std::size_t start = page.find("\n.SH LOGIN\n");
+  ASSERT_NE(start, std::string::npos) << "no LOGIN section in svmenu.1.in";
+  std::string login = page.substr(start, page.find("\n.SH ", start + 1) - start);
+  // The page's escapes, as they print.
+  for (const auto& [escape, text] : std::vector<std::pair<std::string, std::string>>{
+           {"\\-", "-"}, {"\\e", "\\"}, {"\\(aq", "'"}, {"\\(at", "@"}, {"\\(em", "--"}}) {
+    for (std::size_t at; (at = login.find(escape)) != std::string::npos;) login.replace(at, escape.size(), text);
+  }
+  std::istringstream lines(recipe);
+  int steps = 0;
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t first = line.find_first_not_of(' ');
+    if (first == std::string::npos) continue;
+    const std::string step = line.substr(first);
+    if (step.starts_with("#") || step.starts_with("cat ") || step == "EOF") continue;
+    ++steps;
+    EXPECT_NE(login.find(step), std::string::npos) << "svmenu(1)'s LOGIN section lacks the README's step\n  " << step;
+  }
+  EXPECT_GT(steps, 15);
 }
 
 }  // namespace

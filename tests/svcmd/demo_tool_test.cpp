@@ -1,106 +1,21 @@
-// The demo drive's backup tool, driven as the menu drives it: svcmd copies a
-// setup file over STARTUP.SV in C:\SAVANTOR, then runs BACKUP or RESTORE
-// there, with standard input not a terminal (so the tool does not wait for
-// Enter). Each test works on its own copy of examples/drive-c.
+// The demo drive's tool at its work: full, daily and incremental backups,
+// the chain's restore, and what it refuses to do (svcmd/demo_tool.h runs
+// it as the menu does). What others may put in its folders is
+// demo_tool_hostile_test.cpp's.
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
-#include "support/host_fixture.h"
-#include "svcmd/child_process.h"
+#include "svcmd/demo_tool.h"
 
 #ifdef SVCMD_BINARY
 
 namespace svmenu::svcmd {
 namespace {
-
-namespace fs = std::filesystem;
-using Tree = std::map<std::string, std::string>;
-
-class DemoTool : public ::testing::Test {
-protected:
-  void SetUp() override {
-    fs::copy(fs::path(SVMENU_SOURCE_DIR) / "examples/drive-c", drive(), fs::copy_options::recursive);
-    fs::create_directory(temporary());
-    letTheClockPassTheData();
-  }
-
-  // A backup takes every file not older than its baseline, equal times
-  // included, and file times tick coarsely. Waiting until a new file's time
-  // is past every time under C:\DATA makes the next baseline strictly newer
-  // than the files as they stand, so that a test may say which files a
-  // later backup must leave out.
-  void letTheClockPassTheData() {
-    timespec newest{};
-    for (const auto& entry : fs::recursive_directory_iterator(drive() / "DATA")) {
-      struct stat st {};
-      ASSERT_EQ(lstat(entry.path().c_str(), &st), 0);
-      newest = std::max(newest, std::max(st.st_mtim, st.st_ctim, before), before);
-    }
-    const fs::path probe = scratch_ / "clock-probe";
-    for (int attempt = 0; attempt < 5000; ++attempt) {
-      fs::remove(probe);
-      testing::writeFile(probe, "");
-      struct stat st {};
-      ASSERT_EQ(stat(probe.c_str(), &st), 0);
-      if (before(newest, st.st_mtim)) return;
-      usleep(1000);
-    }
-    FAIL() << "the file system's clock does not move";
-  }
-
-  static bool before(const timespec& a, const timespec& b) {
-    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
-  }
-
-  fs::path drive() const { return scratch_ / "drive-c"; }
-  fs::path temporary() const { return scratch_ / "tmp"; }
-
-  testing::ChildResult command(const std::string& line) {
-    testing::ChildRun run;
-    run.arguments = {SVCMD_BINARY, "/C", line};
-    run.directory = drive() / "SAVANTOR";
-    // RESTORE's private folders go here, where a test can see them.
-    run.environment["TMPDIR"] = temporary().string();
-    return testing::runChild(run);
-  }
-
-  // The setup copy, then the tool; the tool's result.
-  testing::ChildResult job(const std::string& setupFile, const std::string& tool) {
-    const auto copy = command("COPY " + setupFile + " STARTUP.SV");
-    EXPECT_EQ(copy.out, "        1 file(s) copied\n");
-    const auto result = command(tool);
-    EXPECT_EQ(result.err, "") << tool << " with " << setupFile;
-    return result;
-  }
-
-  // The files an archive took, as the tool lists them ("    DATA/...").
-  static std::vector<std::string> listedFiles(const std::string& output) {
-    std::vector<std::string> files;
-    std::istringstream lines(output);
-    for (std::string line; std::getline(lines, line);) {
-      if (line.starts_with("    DATA/")) files.push_back(line.substr(4));
-    }
-    return files;
-  }
-
-  timespec baselineTime() const {
-    struct stat st {};
-    EXPECT_EQ(stat((drive() / "BACKUPS/BASELINE").c_str(), &st), 0);
-    return st.st_mtim;
-  }
-
-  void change(const std::string& name, const std::string& content) { testing::writeFile(drive() / "DATA" / name, content); }
-
-  testing::TempDirectory scratch_;
-};
-
-bool operator==(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
 TEST_F(DemoTool, FullThenIncrementalThenRestoreGivesBackTheLatestFiles) {
   const Tree original = testing::treeOf(drive() / "DATA");
@@ -187,6 +102,23 @@ TEST_F(DemoTool, ANewFullBackupStartsANewChain) {
   EXPECT_EQ(testing::treeOf(drive() / "RESTORED/DATA"), testing::treeOf(drive() / "DATA"));
 }
 
+// Archives and the baseline are new files of the backup's own, their mode
+// the umask's as for any new file: 0600 under the scheduled unit's 0077.
+TEST_F(DemoTool, ArchivesTakeTheirModeFromTheUmask) {
+  const auto modeOf = [&](const std::string& name) {
+    struct stat st {};
+    EXPECT_EQ(lstat((drive() / "BACKUPS" / name).c_str(), &st), 0) << name;
+    return st.st_mode & 07777;
+  };
+  ASSERT_EQ(command("COPY FULL.SV STARTUP.SV").exitStatus(), 0);
+  ASSERT_EQ(command("BACKUP", 077).exitStatus(), 0);
+  EXPECT_EQ(modeOf("0001-FULL.TAR"), 0600u);
+  EXPECT_EQ(modeOf("BASELINE"), 0600u);
+  ASSERT_EQ(command("BACKUP", 022).exitStatus(), 0);
+  EXPECT_EQ(modeOf("0002-FULL.TAR"), 0644u);
+  EXPECT_EQ(modeOf("BASELINE"), 0644u);
+}
+
 // An archive in C:\BACKUPS may come from anyone who can write there. Run by
 // root, RESTORE must give back plain files and folders only: no owner taken
 // from the archive, no set-user-ID or set-group-ID bit, no link, no device,
@@ -241,7 +173,8 @@ TEST_F(DemoTool, RestoreByRootGivesBackOnlyPlainFilesAndFolders) {
   EXPECT_EQ(st.st_gid, 0u);
   EXPECT_EQ(testing::readFile(scratch_ / "ESCAPED.TXT"), "before\n");
   EXPECT_EQ(testing::readFile(absolute), "before\n");
-  // The private folder it unpacked into is gone.
+  // The private folder it unpacked into, in C:\RESTORED, is gone (the tree
+  // above holds nothing else), and nothing went to TMPDIR.
   EXPECT_TRUE(fs::is_empty(temporary()));
 }
 

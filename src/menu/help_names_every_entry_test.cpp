@@ -1,31 +1,21 @@
-// svmenu's --help is text of the POSIX host's, which cannot read the menu's
-// table; this keeps the two together. Its "Keys:" lines are the table's
+// svmenu's --help names the keys in words of its own, on every platform;
+// this keeps them with the menu's table. Its "Keys:" lines are the table's
 // entries, one each and in order: "  N  WORD ...", N the entry's key and
 // WORD the first word of the entry's text, in lower case.
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <cstddef>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "menu/menu_entry_table.h"
-#include "posix/command_options.h"
+#include "menu/program_help.h"
 
 namespace svmenu {
 namespace {
-
-std::string helpText() {
-  std::string program = "svmenu";
-  std::string option = "--help";
-  char* argv[] = {program.data(), option.data(), nullptr};
-  const std::optional<OptionsAnswer> answer = readOptions(2, argv).answer;
-  if (!answer) return {};
-  return answer->standardOutput;
-}
 
 // The lines under "Keys:" up to the first that names no key.
 std::vector<std::string> keyLines(const std::string& help) {
@@ -48,7 +38,7 @@ std::string firstWordInLowerCase(std::string_view text) {
 }
 
 TEST(Help, NamesEveryEntryOfTheMenuUnderItsKey) {
-  const std::vector<std::string> keys = keyLines(helpText());
+  const std::vector<std::string> keys = keyLines(helpText({}));
   ASSERT_EQ(keys.size(), menuEntryTable.size());
   for (std::size_t i = 0; i < keys.size(); ++i) {
     const MenuEntry& entry = menuEntryTable[i];

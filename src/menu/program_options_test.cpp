@@ -1,0 +1,102 @@
+// svmenu's options read from its words without getopt, as svmenu.exe reads
+// them: what each list of words asks for. (The POSIX svmenu's getopt gives
+// the same answers: tests/menu/options_agree_test.cpp.)
+#include "menu/program_options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "version.h"
+
+namespace svmenu {
+namespace {
+
+const HelpWords words{"usage: svmenu [-h] [-V]\n", "C:\\SAVANTOR.\n", "Other keys.\n", "", "A timer.\n",
+                      "Environment:\n", "The manual.\n"};
+
+struct OptionsCase {
+  std::vector<std::string_view> words;
+  int status;                          // -1: no answer
+  std::string firstLine;               // of the answer's output or error
+  std::vector<std::string> jobWords;   // with no answer
+};
+
+std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+TEST(ProgramOptions, EachListOfWordsAsksForWhatGetoptWouldRead) {
+  const std::string help = "usage: svmenu [-h] [-V]";
+  const std::string version = firstLine(versionText());
+  const std::vector<OptionsCase> cases = {
+      {{}, -1, "", {}},
+      {{"--"}, -1, "", {}},
+      {{"-h"}, 0, help, {}},
+      {{"--help"}, 0, help, {}},
+      {{"--he"}, 0, help, {}},
+      {{"-V"}, 0, version, {}},
+      {{"--version"}, 0, version, {}},
+      {{"--vers"}, 0, version, {}},
+      {{"--help", "--version"}, 0, help, {}},
+      {{"-Vh"}, 0, version, {}},
+      {{"--job", "daily", "-h"}, 0, help, {}},
+      {{"--job", "daily"}, -1, "", {"--job=daily"}},
+      {{"--job=2", "--wait"}, -1, "", {"--job=2", "--wait"}},
+      {{"--jo", "full", "--wait=60"}, -1, "", {"--job=full", "--wait=60"}},
+      {{"--wait", "--job", "-h"}, -1, "", {"--wait", "--job=-h"}},  // --job takes the next word, whatever it is
+      {{"--job="}, -1, "", {"--job="}},
+      {{"--job"}, -1, "", {"--job"}},
+      {{"-x"}, 2, "svmenu: unknown option '-x'", {}},
+      {{"-hq"}, 2, "svmenu: unknown option '-q'", {}},
+      {{"--bogus"}, 2, "svmenu: unknown option '--bogus'", {}},
+      {{"--help=yes"}, 2, "svmenu: unknown option '--help=yes'", {}},
+      {{"--version", "-z"}, 2, "svmenu: unknown option '-z'", {}},
+      {{"--=x"}, 2, "svmenu: unknown option '--=x'", {}},
+      {{"menu"}, 2, "svmenu: unknown option 'menu'", {}},
+      {{"-V", "extra"}, 2, "svmenu: unknown option 'extra'", {}},
+      {{"-"}, 2, "svmenu: unknown option '-'", {}},
+      {{"--", "-h"}, 2, "svmenu: unknown option '-h'", {}},
+      {{"--wait", "5"}, 2, "svmenu: unknown option '5'", {}},
+      {{"/?"}, 2, "svmenu: unknown option '/?'", {}},
+  };
+  for (const OptionsCase& c : cases) {
+    std::string label;
+    for (const std::string_view word : c.words) label += " " + std::string(word);
+    SCOPED_TRACE("svmenu" + label);
+    const ProgramOptions options = readProgramOptions(c.words, words);
+    if (c.status < 0) {
+      EXPECT_FALSE(options.answer);
+      EXPECT_EQ(options.jobWords, c.jobWords);
+      continue;
+    }
+    ASSERT_TRUE(options.answer);
+    EXPECT_EQ(options.answer->status, c.status);
+    EXPECT_TRUE(options.jobWords.empty());
+    if (c.status == 0) {
+      EXPECT_EQ(firstLine(options.answer->standardOutput), c.firstLine);
+      EXPECT_EQ(options.answer->standardError, "");
+    } else {
+      EXPECT_EQ(options.answer->standardOutput, "");
+      EXPECT_EQ(options.answer->standardError, c.firstLine + "\n" + std::string(words.usage));
+    }
+  }
+}
+
+TEST(ProgramOptions, TheHelpIsThePlatformsWordsAroundTheSharedOnes) {
+  const std::string help = helpText(words);
+  EXPECT_TRUE(help.starts_with("usage: svmenu [-h] [-V]\n\nA full-screen menu")) << help;
+  std::size_t at = 0;
+  for (const std::string_view part : {std::string_view("C:\\SAVANTOR.\n"), std::string_view("Keys:\n"),
+                                      std::string_view("Other keys.\n"), std::string_view("  -V, --version"),
+                                      std::string_view("  --job JOB"), std::string_view("A timer.\n"),
+                                      std::string_view("\nEnvironment:\n"), std::string_view("\nThe manual.\n")}) {
+    const std::size_t found = help.find(part, at);
+    ASSERT_NE(found, std::string::npos) << part << " after " << at << " in\n" << help;
+    at = found + part.size();
+  }
+  EXPECT_EQ(at, help.size());
+  EXPECT_EQ(versionText(), "svmenu " + std::string(version) + "\n");
+}
+
+}  // namespace
+}  // namespace svmenu
