@@ -66,6 +66,7 @@ struct Case {
   bool noSetupFile = false;  // INCR.SV missing
   std::string argv0 = "svmenu";
   bool groupWritableTool = false;  // BACKUP 0775, which root must not run
+  bool unrunnableTool = false;     // BACKUP 0644: there, but no program
 };
 
 const std::string copied = "        1 file(s) copied\n";
@@ -116,6 +117,10 @@ std::vector<Case> cases() {
       {"--wait with the lock released while it waits", {"--wait", "--job", "restore"}, 0,
        copied + "RESTORE with MODE=RESTORE" + input, waiting, "MODE=RESTORE\n", ran("4 (RESTORE)", "RESTORE", 0),
        Lock::releasedWhileWaiting},
+      {"a BACKUP that may not run", {"--job", "daily"}, 126, copied + "Access denied - BACKUP\n", "", "MODE=DAILY\n",
+       {"info: job 2 (DAILY backup) started by root from --job in DIR",
+        "warning: job 2 (DAILY backup): BACKUP could not be run (status 126)"},
+       Lock::free, false, false, "svmenu", false, true},
       {"an unknown job", {"--job", "weekly"}, 2, "",
        "svmenu: unknown job 'weekly' (1 to 4, full, daily, incremental or restore)\n" + std::string(usageLine),
        "MODE=BEFORE\n", {}},
@@ -168,6 +173,10 @@ int runCases(const std::vector<Case>& all, const std::vector<JobDrive>& drives, 
     if (c.failingTool) testing::writeFile(drive.tools() / "FAIL4", "");
     if (c.noSetupFile) fs::remove(drive.tools() / "INCR.SV");
     if (c.groupWritableTool) fs::permissions(drive.tools() / "BACKUP", fs::perms::group_write, fs::perm_options::add);
+    if (c.unrunnableTool) {
+      fs::permissions(drive.tools() / "BACKUP", fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
+                      fs::perm_options::remove);
+    }
     int held = -1;
     if (c.lock != Lock::free) {
       held = ::open(drive.tools().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

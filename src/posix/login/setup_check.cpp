@@ -264,16 +264,16 @@ void Check::toolCommands(const std::string& tools) {
   std::optional<std::string> searchPath;
   if (settings_.path) searchPath = settings_.path->value;
   for (const std::string& word : layout_.toolCommands) {
-    if (const auto found = findProgram(word, searchPath, tools)) {
-      add(ok(word + " is " + *found + " (as svcmd finds it), runnable by " + who_));
+    const ProgramLookup found = lookUpProgram(word, searchPath, tools);
+    if (found.result == ProgramLookup::Result::found) {
+      add(ok(word + " is " + found.path + " (as svcmd finds it), runnable by " + who_));
       continue;
     }
-    // One there that may not be run says more than "not found".
-    const EntryLookup entry = lookUpEntry(tools, word);
-    if (entry.status == LookupStatus::found) {
-      const std::string path = entryPath(tools, entry.name);
-      add(fault(path + " is there but " + who_ + " may not run it: make it an executable file (chmod 0755 " + path +
-                ")"));
+    // One there that may not be run says more than "not found", as svcmd's
+    // "Access denied" does.
+    if (found.result == ProgramLookup::Result::notRunnable) {
+      add(fault(found.path + " is there but " + who_ + " may not run it: make it an executable file (chmod 0755 " +
+                found.path + ")"));
       continue;
     }
     add(fault(word + " is found neither in " + tools + " nor on PATH (" + searchPath.value_or("not set") +
