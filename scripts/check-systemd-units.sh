@@ -10,6 +10,10 @@
 #   that leaves drive C alone, and has no [Install] section of its own; the
 #   timer runs it daily, catches up a missed run, and is wanted by
 #   timers.target once an administrator enables it.
+# - the README's drop-ins for the scheduled job's account (the ```ini blocks
+#   under "Which account runs a scheduled job": the operator's, with User=
+#   and Group=, for svmenu-job@daily.service, and root's drive for
+#   svmenu-job@full.service) pass systemd-analyze verify on their instances.
 # Without systemd-analyze (Debian's systemd package) it says so and ends with
 # 77, which CTest shows as a skip.
 set -euo pipefail
@@ -60,4 +64,30 @@ for line in '[Timer]' 'OnCalendar=daily' 'Persistent=yes' '[Install]' 'WantedBy=
 done
 ! grep -q '^Unit=' <<<"$timer" || fail "svmenu-job@.timer names its unit: each instance starts its own service"
 
-echo "check-systemd-units: svmenu-job@.service and svmenu-job@.timer are good"
+# The README's drop-ins, each as `systemctl edit` saves it for its instance.
+readme_dropin() {
+  awk -v want="$1" '
+    /^#### Which account runs a scheduled job$/ { section = 1; next }
+    section && !block && /^##/ { exit }
+    section && !block && /^```ini$/ { block = 1; count++; next }
+    block && /^```$/ { block = 0; next }
+    block && count == want { print }
+  ' "$source_dir/README.md"
+}
+check_dropin() {
+  local number=$1 instance=$2
+  shift 2
+  local text
+  text=$(readme_dropin "$number")
+  [ -n "$text" ] || fail "README has no drop-in number $number under \"Which account runs a scheduled job\""
+  for line in "$@"; do has "$text" "$line" "README's drop-in for $instance"; done
+  mkdir -p "$work/$instance.d"
+  printf '%s\n' "$text" >"$work/$instance.d/override.conf"
+  said=$(cd "$work" && MANPATH="$work/man" systemd-analyze verify "$work/$instance" 2>&1) ||
+    fail "systemd-analyze verify failed on $instance with README's drop-in:"$'\n'"$said"
+  [ -z "$said" ] || fail "systemd-analyze verify says of $instance with README's drop-in:"$'\n'"$said"
+}
+check_dropin 1 svmenu-job@daily.service '[Service]' 'User=operator' 'Group=operators'
+check_dropin 2 svmenu-job@full.service '[Service]' 'Environment=SVMENU_DRIVE_C=/srv/dos-root/c'
+
+echo "check-systemd-units: svmenu-job@.service and svmenu-job@.timer are good, with README's drop-ins too"
