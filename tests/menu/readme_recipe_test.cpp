@@ -296,11 +296,11 @@ TEST_F(ReadmeRecipe, TheScheduledJobRunsAsTheUnitStartsIt) {
     std::string end;    // and the beginning of its end line
   } expected[] = {
       {"job 1 (FULL backup) started by operator from --job in /srv/dos/c/SAVANTOR",
-       "job 1 (FULL backup): BACKUP ended with status 0 after "},
+       "job 1 (FULL backup) from --job: BACKUP ended with status 0 after "},
       {"job 2 (DAILY backup) started by operator from --job in /srv/dos/c/SAVANTOR",
-       "job 2 (DAILY backup): BACKUP ended with status 0 after "},
+       "job 2 (DAILY backup) from --job: BACKUP ended with status 0 after "},
       {"job 1 (FULL backup) started by root from --job in /srv/dos-root/c/SAVANTOR",
-       "job 1 (FULL backup): BACKUP ended with status 0 after "},
+       "job 1 (FULL backup) from --job: BACKUP ended with status 0 after "},
   };
   for (std::size_t i = 0; i < std::size(expected); ++i) {
     const std::string key = " " + std::to_string(i);
