@@ -185,6 +185,10 @@ TEST_F(ReadmeRecipe, TheOperatorsSetUpWorksAsWritten) {
   EXPECT_NE(output.find("ok: C:\\SAVANTOR is /srv/dos/c/SAVANTOR"), std::string::npos) << output;
   EXPECT_NE(output.find("ok: operator's login shell is /usr/bin/svmenu"), std::string::npos) << output;
   EXPECT_NE(output.find("ok: operator can change none of the files that the jobs run"), std::string::npos) << output;
+  EXPECT_NE(output.find("ok: operator can change none of its login's own files (the home /home/operator, ~/.ssh, "
+                        "~/.ssh/authorized_keys, ~/.pam_environment)"),
+            std::string::npos)
+      << output;
   // sshd's file checked and sshd reloaded; the Match block is the file's end.
   EXPECT_EQ(testing::readFile(calls()), "sshd -t\nsystemctl reload ssh\n");
   const std::string config = testing::readFile("/etc/ssh/sshd_config").value_or("");
