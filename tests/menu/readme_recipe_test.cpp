@@ -242,6 +242,35 @@ TEST_F(ReadmeRecipe, TheOperatorsSetUpWorksAsWritten) {
   EXPECT_EQ(session->waitForExit(patience), 0) << session->screenText();
 }
 
+// On the README's layout, `svmenu --check operator` fails as soon as one of
+// the login's own files is the operator's, and names it with its fix.
+TEST_F(ReadmeRecipe, TheCheckFailsOnALoginFileOfTheOperators) {
+  const struct {
+    const char* path;
+    const char* fix;
+  } files[] = {
+      {"/home/operator", "install -d -o root -g root -m 0755 /home/operator"},
+      {"/home/operator/.ssh", "install -d -o root -g root -m 0755 /home/operator/.ssh"},
+      {"/home/operator/.ssh/authorized_keys",
+       "chown root:root /home/operator/.ssh/authorized_keys && chmod 0644 /home/operator/.ssh/authorized_keys"},
+  };
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.path);
+    const std::string script = std::string("chown operator '") + file.path + "'\n" +
+                               "status=0; svmenu --check operator || status=$?\n" +
+                               "chown root '" + file.path + "'\necho \"status $status\"\n";
+    testing::writeFile(work_.path() / "check.sh", script);
+    const auto [status, output] = runScript(work_.path() / "check.sh", work_.path(), standIns());
+    ASSERT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("status 1\n"), std::string::npos) << output;
+    EXPECT_NE(output.find(std::string("fault: operator owns ") + file.path +
+                          ", so operator could change what sshd gives its login: make it root's as the README's "
+                          "set-up does: " + file.fix + "\n"),
+              std::string::npos)
+        << output;
+  }
+}
+
 // The scheduled job, as the README's "Which account runs a scheduled job"
 // says: the shipped unit with a drop-in of the README's, started as systemd
 // starts it. As the operator (the first drop-in) on the operators' drive: a
