@@ -14,6 +14,10 @@
 # - systemd-analyze security --offline=true rates the service's exposure at
 #   5.0 or less. (Whether the demo's backup still runs under it is
 #   scripts/check-job-unit-sandbox.sh's.)
+# - the README's drop-ins for the scheduled job's account (the ```ini blocks
+#   under "Which account runs a scheduled job": the operator's, with User=
+#   and Group=, for svmenu-job@daily.service, and root's drive for
+#   svmenu-job@full.service) pass systemd-analyze verify on their instances.
 # Without systemd-analyze (Debian's systemd package) it says so and ends with
 # 77, which CTest shows as a skip.
 set -euo pipefail
@@ -80,4 +84,30 @@ for line in '[Timer]' 'OnCalendar=daily' 'Persistent=yes' '[Install]' 'WantedBy=
 done
 ! grep -q '^Unit=' <<<"$timer" || fail "svmenu-job@.timer names its unit: each instance starts its own service"
 
-echo "check-systemd-units: svmenu-job@.service (exposure $exposure) and svmenu-job@.timer are good"
+# The README's drop-ins, each as `systemctl edit` saves it for its instance.
+readme_dropin() {
+  awk -v want="$1" '
+    /^#### Which account runs a scheduled job$/ { section = 1; next }
+    section && !block && /^##/ { exit }
+    section && !block && /^```ini$/ { block = 1; count++; next }
+    block && /^```$/ { block = 0; next }
+    block && count == want { print }
+  ' "$source_dir/README.md"
+}
+check_dropin() {
+  local number=$1 instance=$2
+  shift 2
+  local text
+  text=$(readme_dropin "$number")
+  [ -n "$text" ] || fail "README has no drop-in number $number under \"Which account runs a scheduled job\""
+  for line in "$@"; do has "$text" "$line" "README's drop-in for $instance"; done
+  mkdir -p "$work/$instance.d"
+  printf '%s\n' "$text" >"$work/$instance.d/override.conf"
+  said=$(cd "$work" && MANPATH="$work/man" systemd-analyze verify "$work/$instance" 2>&1) ||
+    fail "systemd-analyze verify failed on $instance with README's drop-in:"$'\n'"$said"
+  [ -z "$said" ] || fail "systemd-analyze verify says of $instance with README's drop-in:"$'\n'"$said"
+}
+check_dropin 1 svmenu-job@daily.service '[Service]' 'User=operator' 'Group=operators'
+check_dropin 2 svmenu-job@full.service '[Service]' 'Environment=SVMENU_DRIVE_C=/srv/dos-root/c'
+
+echo "check-systemd-units: svmenu-job@.service (exposure $exposure) and svmenu-job@.timer are good, with README's drop-ins too"

@@ -33,6 +33,25 @@ struct DirectoryLock {
   std::unique_ptr<LockHold> hold;
 };
 
+// The process that holds a directory's job lock, as far as the host can
+// tell: a menu's or a --job's, whose own lines in the job log carry the pid.
+struct LockHolder {
+  long pid;
+};
+
+// What the host finds of a failed setup copy's two files, looked at right
+// after the copy: the first reason it sees why the copy could not work.
+struct SetupCopyFinding {
+  enum class Kind {
+    sourceMissing,       // the setup file is not in the directory
+    sourceUnreadable,    // it is there, but cannot be read
+    targetUnwritable,    // STARTUP.SV is there, but cannot be written
+    targetCannotBeMade,  // it is not there, and cannot be made in the directory
+  };
+  Kind kind;
+  std::string reason;  // the host's words for why ("Permission denied"); empty for sourceMissing
+};
+
 // A file of a job's tool, or its interpreter, that the job must not run.
 struct ChangeableToolFile {
   std::string path;  // as the host names it
@@ -65,6 +84,21 @@ public:
   // host that ends the program when asked to (a termination signal) throws
   // ProgramEnd with its status from the wait.
   virtual DirectoryLock waitForCurrentDirectoryLock(std::optional<std::chrono::seconds> atMost) = 0;
+
+  // Who holds the current directory's job lock, when another job does and
+  // the host can tell (POSIX: /proc/locks). Nothing where it cannot: a named
+  // mutex, as on Windows, does not say who holds it.
+  virtual std::optional<LockHolder> currentDirectoryLockHolder() { return std::nullopt; }
+
+  // After a setup copy that failed: what the two files of the copy, the
+  // setup file `source` and its `target`, look like in the current
+  // directory, names matched as the interpreter's COPY matches them. Nothing
+  // when neither shows why (or the host does not look).
+  virtual std::optional<SetupCopyFinding> setupCopyFinding(std::string_view source, std::string_view target) {
+    static_cast<void>(source);
+    static_cast<void>(target);
+    return std::nullopt;
+  }
 
   // Where the account may not run what it could change (a POSIX login), and
   // root not what another account could (POSIX): the first file of the tool

@@ -7,6 +7,7 @@
 // priority is chosen here: a job that failed or was refused is a warning, a
 // fatal error or a refused settings file an error, the rest information.
 #include <chrono>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -43,12 +44,19 @@ public:
   void loginRefusedTerminalType(std::string_view terminalType);
 
   // A job's life. `directory` is the tool directory as the host names it.
+  // Each line names where the job came from (session().origin).
   void jobStarted(const LoggedJob& job, std::string_view directory);
   // A status other than 0 is a warning.
   void toolEnded(const LoggedJob& job, std::string_view tool, int status, Duration took);
-  void setupCopyFailed(const LoggedJob& job, int status);
+  void setupCopyFailed(const LoggedJob& job, const FailedSetupCopy& copy);
   void endAskedBeforeTool(const LoggedJob& job);
-  void lockTaken(const LoggedJob& job, std::string_view directory);
+  // Another job holds the lock: `holder` where the host could tell who.
+  void lockTaken(const LoggedJob& job, std::string_view directory, const std::optional<LockHolder>& holder = {});
+  // A wait for the lock (--wait) begins (information), and ends: a warning
+  // when the job does not start after it.
+  void lockWaitBegan(const LoggedJob& job, std::string_view directory, std::optional<std::chrono::seconds> atMost,
+                     const std::optional<LockHolder>& holder = {});
+  void lockWaitEnded(const LoggedJob& job, std::string_view directory, Duration waited, LockWaitEnd end);
   // A job refused because the account can change one of the tool's files:
   // `file` is the first of them.
   void changeableFileRefused(const LoggedJob& job, std::string_view directory, std::string_view file);

@@ -8,12 +8,46 @@ std::string jobText(const LoggedJob& job) {
   return "job " + std::to_string(job.number) + " (" + std::string(job.name) + ")";
 }
 
+// Every line of a job names where it came from: a line read on its own, in
+// a log that the timer, cron and the operators' menus all write, says whose
+// it is.
+std::string jobText(const LoggedJob& job, JobOrigin origin) {
+  return jobText(job) + (origin == JobOrigin::jobOption ? " from --job" : "");
+}
+
 std::string userText(const SessionFacts& session) {
   return session.user.empty() ? std::string("an unknown user") : escapeControls(session.user);
 }
 
 std::string terminalText(const SessionFacts& session) {
   return session.terminal.empty() ? std::string("no terminal") : escapeControls(session.terminal);
+}
+
+// " (held by pid 1234)" after the directory whose lock another job holds,
+// where the host found who; nothing where it did not.
+std::string heldByText(const std::optional<LockHolder>& holder) {
+  return holder ? " (held by pid " + std::to_string(holder->pid) + ")" : std::string();
+}
+
+// "the job running in DIRECTORY (held by pid 1234)".
+std::string otherJobText(std::string_view directory, const std::optional<LockHolder>& holder) {
+  return "the job running in " + escapeControls(directory) + heldByText(holder);
+}
+
+std::string findingText(const FailedSetupCopy& copy) {
+  const SetupCopyFinding& finding = *copy.finding;
+  const std::string reason = " (" + escapeControls(finding.reason) + ")";
+  switch (finding.kind) {
+    case SetupCopyFinding::Kind::sourceMissing:
+      return escapeControls(copy.source) + " is not in " + escapeControls(copy.directory);
+    case SetupCopyFinding::Kind::sourceUnreadable:
+      return escapeControls(copy.source) + " cannot be read" + reason;
+    case SetupCopyFinding::Kind::targetUnwritable:
+      return escapeControls(copy.target) + " cannot be written" + reason;
+    case SetupCopyFinding::Kind::targetCannotBeMade:
+      return escapeControls(copy.target) + " cannot be made in " + escapeControls(copy.directory) + reason;
+  }
+  return {};
 }
 
 }  // namespace
@@ -37,38 +71,63 @@ std::string jobStartedText(const LoggedJob& job, const SessionFacts& session, st
   return jobText(job) + " started by " + userText(session) + where + " in " + escapeControls(directory);
 }
 
-std::string toolEndedText(const LoggedJob& job, std::string_view tool, int status,
+std::string toolEndedText(const LoggedJob& job, JobOrigin origin, std::string_view tool, int status,
                           std::chrono::steady_clock::duration took) {
+  const std::string prefix = jobText(job, origin) + ": " + escapeControls(tool);
   // The interpreter's statuses for a command it could not start, as a shell
   // gives them: the tool itself never ran.
-  if (status == 127) return jobText(job) + ": " + escapeControls(tool) + " was not found (status 127)";
-  if (status == 126) return jobText(job) + ": " + escapeControls(tool) + " could not be run (status 126)";
-  return jobText(job) + ": " + escapeControls(tool) + " ended with status " + std::to_string(status) + " after " +
-         durationText(took);
+  if (status == 127) return prefix + " was not found (status 127)";
+  if (status == 126) return prefix + " could not be run (status 126)";
+  return prefix + " ended with status " + std::to_string(status) + " after " + durationText(took);
 }
 
-std::string setupCopyFailedText(const LoggedJob& job, int status) {
-  return jobText(job) + ": the setup copy ended with status " + std::to_string(status) +
-         "; the tool was not started";
+std::string setupCopyFailedText(const LoggedJob& job, JobOrigin origin, const FailedSetupCopy& copy) {
+  std::string text = jobText(job, origin) + ": the setup copy " + escapeControls(copy.command) +
+                     " ended with status " + std::to_string(copy.status);
+  if (copy.finding) text += ": " + findingText(copy);
+  return text + "; the tool was not started";
 }
 
 std::string endAskedBeforeToolText(const LoggedJob& job, JobOrigin origin) {
   const char* asked = origin == JobOrigin::jobOption ? "svmenu --job was asked to end" : "the menu was asked to end";
-  return jobText(job) + ": " + asked + "; the tool was not started";
+  return jobText(job, origin) + ": " + asked + "; the tool was not started";
 }
 
-std::string lockTakenText(const LoggedJob& job, std::string_view directory) {
-  return jobText(job) + ": not started, another job is running in " + escapeControls(directory);
+std::string lockTakenText(const LoggedJob& job, JobOrigin origin, std::string_view directory,
+                          const std::optional<LockHolder>& holder) {
+  return jobText(job, origin) + ": not started, another job is running in " + escapeControls(directory) +
+         heldByText(holder);
 }
 
-std::string changeableFileRefusedText(const LoggedJob& job, std::string_view directory, std::string_view file) {
-  return jobText(job) + ": not started, this account can change the tool's files in " + escapeControls(directory) +
-         " (" + escapeControls(file) + ")";
+std::string lockWaitBeganText(const LoggedJob& job, JobOrigin origin, std::string_view directory,
+                              std::optional<std::chrono::seconds> atMost, const std::optional<LockHolder>& holder) {
+  const std::string howLong =
+      atMost ? "waiting up to " + std::to_string(atMost->count()) + " s" : std::string("waiting with no time limit");
+  return jobText(job, origin) + ": " + howLong + " for " + otherJobText(directory, holder);
 }
 
-std::string openFileRefusedText(const LoggedJob& job, std::string_view directory, std::string_view file,
-                                std::string_view why) {
-  return jobText(job) + ": not started, another account could change the tool's files in " +
+std::string lockWaitEndedText(const LoggedJob& job, JobOrigin origin, std::string_view directory,
+                              std::chrono::steady_clock::duration waited, LockWaitEnd end) {
+  std::string text = jobText(job, origin) + ": waited " + durationText(waited) + " for " +
+                     otherJobText(directory, std::nullopt) + "; ";
+  switch (end) {
+    case LockWaitEnd::jobStarts: return text + "that job has ended, and this one starts now";
+    case LockWaitEnd::stillTaken: return text + "that job still runs, so this one was not started";
+    case LockWaitEnd::refusedAfter: return text + "that job has ended, but this one was not started";
+    case LockWaitEnd::askedToEnd: return text + "asked to end, this one was not started";
+  }
+  return text;
+}
+
+std::string changeableFileRefusedText(const LoggedJob& job, JobOrigin origin, std::string_view directory,
+                                      std::string_view file) {
+  return jobText(job, origin) + ": not started, this account can change the tool's files in " +
+         escapeControls(directory) + " (" + escapeControls(file) + ")";
+}
+
+std::string openFileRefusedText(const LoggedJob& job, JobOrigin origin, std::string_view directory,
+                                std::string_view file, std::string_view why) {
+  return jobText(job, origin) + ": not started, another account could change the tool's files in " +
          escapeControls(directory) + " (" + escapeControls(file) + ": " + escapeControls(why) + ")";
 }
 

@@ -5,20 +5,42 @@
 // that a file name can neither start a line of its own in a log viewer nor
 // send a sequence to the viewer's terminal.
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "base/escaped_text.h"
+#include "dos/dos_host.h"
 #include "menu/session_facts.h"
 
 namespace svmenu {
 
-// A job as the log names it: "job 1 (FULL backup)".
+// A job as the log names it: "job 1 (FULL backup)", and on every line of a
+// job that --job started, "job 1 (FULL backup) from --job" (its start line
+// says so where the menu's names the terminal).
 struct LoggedJob {
   int number;
   std::string_view name;
 };
 
+// A setup copy that ended with a status other than 0, and what the host
+// found of its two files right after it.
+struct FailedSetupCopy {
+  std::string_view command;    // "COPY INCR.SV STARTUP.SV"
+  int status;
+  std::string_view source;     // "INCR.SV"
+  std::string_view target;     // "STARTUP.SV"
+  std::string_view directory;  // where it ran, as the host names it
+  std::optional<SetupCopyFinding> finding;
+};
+
+// How a wait for another job's lock ended (--wait).
+enum class LockWaitEnd {
+  jobStarts,     // the lock came free, and this job starts
+  stillTaken,    // the other job still ran when the time was up: not started
+  refusedAfter,  // the lock came free, but the check refused this job
+  askedToEnd,    // a termination ended the wait: not started
+};
 
 // Whole seconds, the fraction dropped: "2 s", "12 min 3 s", "1 h 0 min 5 s".
 std::string durationText(std::chrono::steady_clock::duration took);
@@ -26,17 +48,28 @@ std::string durationText(std::chrono::steady_clock::duration took);
 // "job 1 (FULL backup) started by USER on TERMINAL in DIRECTORY", or "...
 // by USER from --job in DIRECTORY" for a job that --job started.
 std::string jobStartedText(const LoggedJob& job, const SessionFacts& session, std::string_view directory);
-std::string toolEndedText(const LoggedJob& job, std::string_view tool, int status,
+std::string toolEndedText(const LoggedJob& job, JobOrigin origin, std::string_view tool, int status,
                           std::chrono::steady_clock::duration took);
-std::string setupCopyFailedText(const LoggedJob& job, int status);
+// "...: the setup copy COPY INCR.SV STARTUP.SV ended with status 1: INCR.SV
+// is not in DIRECTORY; the tool was not started".
+std::string setupCopyFailedText(const LoggedJob& job, JobOrigin origin, const FailedSetupCopy& copy);
 // The run was asked to end (a signal) before the tool started.
 std::string endAskedBeforeToolText(const LoggedJob& job, JobOrigin origin);
 // The holder may be a menu or a job that --job started: the text names
-// neither.
-std::string lockTakenText(const LoggedJob& job, std::string_view directory);
-std::string changeableFileRefusedText(const LoggedJob& job, std::string_view directory, std::string_view file);
-std::string openFileRefusedText(const LoggedJob& job, std::string_view directory, std::string_view file,
-                                std::string_view why);
+// neither, but the holder's pid where the host found it, whose own lines
+// in the log say who started it and where.
+std::string lockTakenText(const LoggedJob& job, JobOrigin origin, std::string_view directory,
+                          const std::optional<LockHolder>& holder);
+// A wait for the lock (--wait): its beginning, for at most `atMost` (none:
+// for as long as it takes), and its end after `waited`.
+std::string lockWaitBeganText(const LoggedJob& job, JobOrigin origin, std::string_view directory,
+                              std::optional<std::chrono::seconds> atMost, const std::optional<LockHolder>& holder);
+std::string lockWaitEndedText(const LoggedJob& job, JobOrigin origin, std::string_view directory,
+                              std::chrono::steady_clock::duration waited, LockWaitEnd end);
+std::string changeableFileRefusedText(const LoggedJob& job, JobOrigin origin, std::string_view directory,
+                                      std::string_view file);
+std::string openFileRefusedText(const LoggedJob& job, JobOrigin origin, std::string_view directory,
+                                std::string_view file, std::string_view why);
 // A login refused before the menu was shown: asked to run a command (the
 // words after -c), started without a terminal, or on a terminal whose type
 // cannot move the cursor.

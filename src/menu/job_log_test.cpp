@@ -55,12 +55,66 @@ TEST(JobLog, EachEventHasItsPriorityAndItsText) {
        "job 1 (FULL backup): BACKUP was not found (status 127)"},
       {[&](JobLog& log) { log.toolEnded(restore, "RESTORE", 126, 0s); }, LogPriority::warning,
        "job 4 (RESTORE): RESTORE could not be run (status 126)"},
-      {[&](JobLog& log) { log.setupCopyFailed(full, 1); }, LogPriority::warning,
-       "job 1 (FULL backup): the setup copy ended with status 1; the tool was not started"},
+      // A failed copy: the command, its status, and what the host found of
+      // its two files.
+      {[&](JobLog& log) { log.setupCopyFailed(full, {"COPY FULL.SV STARTUP.SV", 1, "FULL.SV", "STARTUP.SV", dir, {}}); },
+       LogPriority::warning,
+       "job 1 (FULL backup): the setup copy COPY FULL.SV STARTUP.SV ended with status 1; the tool was not started"},
+      {[&](JobLog& log) {
+         log.setupCopyFailed(incremental, {"COPY INCR.SV STARTUP.SV", 1, "INCR.SV", "STARTUP.SV", dir,
+                                           SetupCopyFinding{SetupCopyFinding::Kind::sourceMissing, {}}});
+       },
+       LogPriority::warning,
+       "job 3 (INCREMENTAL backup): the setup copy COPY INCR.SV STARTUP.SV ended with status 1: INCR.SV is not in "
+       "/srv/dos/c/SAVANTOR; the tool was not started"},
+      {[&](JobLog& log) {
+         log.setupCopyFailed(incremental, {"COPY INCR.SV STARTUP.SV", 1, "INCR.SV", "STARTUP.SV", dir,
+                                           SetupCopyFinding{SetupCopyFinding::Kind::sourceUnreadable, "Is a directory"}});
+       },
+       LogPriority::warning,
+       "job 3 (INCREMENTAL backup): the setup copy COPY INCR.SV STARTUP.SV ended with status 1: INCR.SV cannot be "
+       "read (Is a directory); the tool was not started"},
+      {[&](JobLog& log) {
+         log.setupCopyFailed(incremental,
+                             {"COPY INCR.SV STARTUP.SV", 1, "INCR.SV", "STARTUP.SV", dir,
+                              SetupCopyFinding{SetupCopyFinding::Kind::targetUnwritable, "Permission denied"}});
+       },
+       LogPriority::warning,
+       "job 3 (INCREMENTAL backup): the setup copy COPY INCR.SV STARTUP.SV ended with status 1: STARTUP.SV cannot be "
+       "written (Permission denied); the tool was not started"},
+      {[&](JobLog& log) {
+         log.setupCopyFailed(restore,
+                             {"COPY RESTORE.SV STARTUP.SV", 1, "RESTORE.SV", "STARTUP.SV", dir,
+                              SetupCopyFinding{SetupCopyFinding::Kind::targetCannotBeMade, "Read-only file system"}});
+       },
+       LogPriority::warning,
+       "job 4 (RESTORE): the setup copy COPY RESTORE.SV STARTUP.SV ended with status 1: STARTUP.SV cannot be made in "
+       "/srv/dos/c/SAVANTOR (Read-only file system); the tool was not started"},
       {[&](JobLog& log) { log.endAskedBeforeTool(daily); }, LogPriority::warning,
        "job 2 (DAILY backup): the menu was asked to end; the tool was not started"},
       {[&](JobLog& log) { log.lockTaken(restore, dir); }, LogPriority::warning,
        "job 4 (RESTORE): not started, another job is running in /srv/dos/c/SAVANTOR"},
+      // The holder, where the host found who holds the lock.
+      {[&](JobLog& log) { log.lockTaken(restore, dir, LockHolder{1234}); }, LogPriority::warning,
+       "job 4 (RESTORE): not started, another job is running in /srv/dos/c/SAVANTOR (held by pid 1234)"},
+      // A wait for the lock: its beginning, and each of its ends.
+      {[&](JobLog& log) { log.lockWaitBegan(daily, dir, std::chrono::seconds(3600), LockHolder{1234}); },
+       LogPriority::info,
+       "job 2 (DAILY backup): waiting up to 3600 s for the job running in /srv/dos/c/SAVANTOR (held by pid 1234)"},
+      {[&](JobLog& log) { log.lockWaitBegan(daily, dir, std::nullopt); }, LogPriority::info,
+       "job 2 (DAILY backup): waiting with no time limit for the job running in /srv/dos/c/SAVANTOR"},
+      {[&](JobLog& log) { log.lockWaitEnded(daily, dir, 41min + 7s, LockWaitEnd::jobStarts); }, LogPriority::info,
+       "job 2 (DAILY backup): waited 41 min 7 s for the job running in /srv/dos/c/SAVANTOR; that job has ended, "
+       "and this one starts now"},
+      {[&](JobLog& log) { log.lockWaitEnded(daily, dir, 1h, LockWaitEnd::stillTaken); }, LogPriority::warning,
+       "job 2 (DAILY backup): waited 1 h 0 min 0 s for the job running in /srv/dos/c/SAVANTOR; that job still "
+       "runs, so this one was not started"},
+      {[&](JobLog& log) { log.lockWaitEnded(daily, dir, 3s, LockWaitEnd::refusedAfter); }, LogPriority::warning,
+       "job 2 (DAILY backup): waited 3 s for the job running in /srv/dos/c/SAVANTOR; that job has ended, but this "
+       "one was not started"},
+      {[&](JobLog& log) { log.lockWaitEnded(daily, dir, 5s, LockWaitEnd::askedToEnd); }, LogPriority::warning,
+       "job 2 (DAILY backup): waited 5 s for the job running in /srv/dos/c/SAVANTOR; asked to end, this one was "
+       "not started"},
       {[&](JobLog& log) { log.changeableFileRefused(full, dir, dir + "/BACKUP"); }, LogPriority::warning,
        "job 1 (FULL backup): not started, this account can change the tool's files in /srv/dos/c/SAVANTOR "
        "(/srv/dos/c/SAVANTOR/BACKUP)"},
@@ -105,31 +159,40 @@ TEST(JobLog, EachEventHasItsPriorityAndItsText) {
   }
 }
 
-// A job that --job started says so where the menu's names its terminal, and
-// so does its end before the tool; every other text is the menu's.
-TEST(JobLog, AJobFromTheJobOptionSaysWhereItCameFrom) {
+// A job that --job started says so on every line of it: where the menu's
+// start names its terminal, and after the job's name on every other line,
+// its refusals included. The menu's lines stay as they are.
+TEST(JobLog, AJobFromTheJobOptionSaysWhereItCameFromOnEveryLine) {
   const LoggedJob daily{2, "DAILY backup"};
   const std::string dir = "/srv/dos/c/SAVANTOR";
+  const auto lines = [&](const std::string& started, const std::string& job, const std::string& asked) {
+    return std::vector<LoggedMessage>{
+        {LogPriority::info, "job 2 (DAILY backup) started by " + started + " in " + dir},
+        {LogPriority::warning, job + ": " + asked + " was asked to end; the tool was not started"},
+        {LogPriority::warning, job + ": not started, another job is running in " + dir + " (held by pid 77)"},
+        {LogPriority::info, job + ": waiting up to 60 s for the job running in " + dir},
+        {LogPriority::warning,
+         job + ": waited 1 min 0 s for the job running in " + dir + "; that job still runs, so this one was not started"},
+        {LogPriority::warning, job + ": not started, this account can change the tool's files in " + dir + " (" + dir +
+                                   "/BACKUP)"},
+        {LogPriority::warning, job + ": not started, another account could change the tool's files in " + dir + " (" +
+                                   dir + "/BACKUP: writable by group)"},
+        {LogPriority::warning, job + ": the setup copy COPY DAILY.SV STARTUP.SV ended with status 1: DAILY.SV is not in " +
+                                   dir + "; the tool was not started"},
+        {LogPriority::warning, job + ": BACKUP ended with status 4 after 2 s"},
+        {LogPriority::warning, job + ": BACKUP could not be run (status 126)"}};
+  };
   const struct {
     SessionFacts session;
     std::vector<LoggedMessage> messages;
   } cases[] = {
       {{"operator", "/dev/pts/3", false, JobOrigin::menu},
-       {{LogPriority::info, "job 2 (DAILY backup) started by operator on /dev/pts/3 in " + dir},
-        {LogPriority::warning, "job 2 (DAILY backup): the menu was asked to end; the tool was not started"},
-        {LogPriority::warning, "job 2 (DAILY backup): not started, another job is running in " + dir},
-        {LogPriority::warning, "job 2 (DAILY backup): BACKUP ended with status 4 after 2 s"}}},
+       lines("operator on /dev/pts/3", "job 2 (DAILY backup)", "the menu")},
       {{"root", "", false, JobOrigin::jobOption},
-       {{LogPriority::info, "job 2 (DAILY backup) started by root from --job in " + dir},
-        {LogPriority::warning, "job 2 (DAILY backup): svmenu --job was asked to end; the tool was not started"},
-        {LogPriority::warning, "job 2 (DAILY backup): not started, another job is running in " + dir},
-        {LogPriority::warning, "job 2 (DAILY backup): BACKUP ended with status 4 after 2 s"}}},
+       lines("root from --job", "job 2 (DAILY backup) from --job", "svmenu --job")},
       // Run by hand on a terminal: still from --job.
       {{"operator", "/dev/pts/3", false, JobOrigin::jobOption},
-       {{LogPriority::info, "job 2 (DAILY backup) started by operator from --job in " + dir},
-        {LogPriority::warning, "job 2 (DAILY backup): svmenu --job was asked to end; the tool was not started"},
-        {LogPriority::warning, "job 2 (DAILY backup): not started, another job is running in " + dir},
-        {LogPriority::warning, "job 2 (DAILY backup): BACKUP ended with status 4 after 2 s"}}},
+       lines("operator from --job", "job 2 (DAILY backup) from --job", "svmenu --job")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.messages.front().text);
@@ -137,8 +200,15 @@ TEST(JobLog, AJobFromTheJobOptionSaysWhereItCameFrom) {
     JobLog log(recorded, c.session);
     log.jobStarted(daily, dir);
     log.endAskedBeforeTool(daily);
-    log.lockTaken(daily, dir);
+    log.lockTaken(daily, dir, LockHolder{77});
+    log.lockWaitBegan(daily, dir, std::chrono::seconds(60));
+    log.lockWaitEnded(daily, dir, 60s, LockWaitEnd::stillTaken);
+    log.changeableFileRefused(daily, dir, dir + "/BACKUP");
+    log.openFileRefused(daily, dir, dir + "/BACKUP", "writable by group");
+    log.setupCopyFailed(daily, {"COPY DAILY.SV STARTUP.SV", 1, "DAILY.SV", "STARTUP.SV", dir,
+                                SetupCopyFinding{SetupCopyFinding::Kind::sourceMissing, {}}});
     log.toolEnded(daily, "BACKUP", 4, 2s);
+    log.toolEnded(daily, "BACKUP", 126, 0s);
     EXPECT_EQ(recorded.messages, c.messages);
   }
 }
@@ -207,6 +277,9 @@ TEST(JobLog, ControlCharactersInNamesAndPathsAreEscaped) {
   log.lockTaken(job, "/srv/\nSAV");
   log.changeableFileRefused(job, "/srv/\nSAV", "/srv/\nSAV/\x1b" "BACKUP");
   log.openFileRefused(job, "/srv/\nSAV", "/srv/\nSAV/\x9b" "BACKUP", "owned by another account");
+  log.setupCopyFailed(job, {"COPY FULL.SV STARTUP.SV", 1, "FULL.SV", "STARTUP.SV", "/srv/\nSAV",
+                            SetupCopyFinding{SetupCopyFinding::Kind::targetCannotBeMade, "no\x1b[2J"}});
+  log.lockWaitBegan(job, "/srv/\nSAV", std::nullopt);
   log.settingsRefused("svmenu: /etc/svmenu.conf: line 2: malformed line \"\x1b[31m\"");
   log.menuStarted();
   log.loginRefusedCommand("printf '\x1b]0;x\x07'\nforged");
@@ -220,6 +293,10 @@ TEST(JobLog, ControlCharactersInNamesAndPathsAreEscaped) {
       {LogPriority::warning,
        "job 1 (FULL backup): not started, another account could change the tool's files in /srv/\\x0aSAV "
        "(/srv/\\x0aSAV/\\x9b" "BACKUP: owned by another account)"},
+      {LogPriority::warning,
+       "job 1 (FULL backup): the setup copy COPY FULL.SV STARTUP.SV ended with status 1: STARTUP.SV cannot be made "
+       "in /srv/\\x0aSAV (no\\x1b[2J); the tool was not started"},
+      {LogPriority::info, "job 1 (FULL backup): waiting with no time limit for the job running in /srv/\\x0aSAV"},
       {LogPriority::error,
        "not started, the settings file cannot be used: /etc/svmenu.conf: line 2: malformed line \"\\x1b[31m\""},
       {LogPriority::info, "menu started by op\\x1b]0;x\\x07 on /dev/pts/\\x0a3, not as a login"},

@@ -57,11 +57,14 @@ struct JobOutcome {
 // Runs the job of `row`:
 //  1. `toolDirectory` becomes current (a FatalError when it cannot).
 //  2. Its lock is taken; while another job holds it, the front may have the
-//     job wait (lockWait). Still held by another: lockTaken, logged.
+//     job wait (lockWait), and the log has the wait's beginning and its end
+//     (how long it took, and whether the job then started). Still held by
+//     another: lockTaken, logged with the holder where the host can tell.
 //  3. A file of the tool that the account must not run (DosHost::
 //     changeableToolFile): changeableFile, logged.
 //  4. The start is logged; the interpreter copies the setup file over
-//     STARTUP.SV. A status other than 0: setupCopyFailed, logged, and the
+//     STARTUP.SV. A status other than 0: setupCopyFailed, logged with what
+//     the host finds of the two files (DosHost::setupCopyFinding), and the
 //     tool is not started, for it would run with whatever setup an earlier
 //     job left.
 //  5. beforeTool, then the tool through the interpreter; its end is logged

@@ -8,7 +8,9 @@
 #include "base/program_end.h"
 #include "posix/change_directory.h"
 #include "posix/directory_lock.h"
+#include "posix/lock_holder.h"
 #include "posix/run_command.h"
+#include "posix/setup_copy_finding.h"
 
 namespace svmenu {
 
@@ -39,6 +41,12 @@ DirectoryLock PosixDosHost::waitForCurrentDirectoryLock(std::optional<std::chron
     if (const int signal = signals_.terminationSignal()) throw ProgramEnd{128 + signal};
     if (signals_.takeStop()) signals_.stopHere();
   }
+}
+
+std::optional<LockHolder> PosixDosHost::currentDirectoryLockHolder() { return flockHolder("."); }
+
+std::optional<SetupCopyFinding> PosixDosHost::setupCopyFinding(std::string_view source, std::string_view target) {
+  return findSetupCopyFault(".", source, target);
 }
 
 std::optional<ChangeableToolFile> PosixDosHost::changeableToolFile(std::string_view dosPath) {

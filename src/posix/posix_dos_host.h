@@ -50,6 +50,10 @@ public:
   // between the tries, so that a termination ends the wait at once
   // (ProgramEnd{128 + n}) and a stop stops it.
   DirectoryLock waitForCurrentDirectoryLock(std::optional<std::chrono::seconds> atMost) override;
+  // From /proc/locks (lock_holder.h).
+  std::optional<LockHolder> currentDirectoryLockHolder() override;
+  // setup_copy_finding.h.
+  std::optional<SetupCopyFinding> setupCopyFinding(std::string_view source, std::string_view target) override;
   // What the guard says, if there is one.
   std::optional<ChangeableToolFile> changeableToolFile(std::string_view dosPath) override;
   int runCommand(Console& console, std::string_view command) override;

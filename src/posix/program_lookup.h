@@ -7,6 +7,11 @@
 // svcmd starts what it finds; svmenu --check looks the tool's commands up
 // the same way.
 //
+// When no program is found, the same places are looked through again for a
+// regular file of the name that the user may not execute: svcmd then says
+// that access is denied rather than that there is no such command. A
+// directory of the name is no such file.
+//
 // A word with '/', '\' or ':' names no program: only names are looked up,
 // never paths. An empty PATH component means the current directory, which
 // has been searched first already, so it adds nothing; an unset PATH leaves
@@ -17,7 +22,20 @@
 
 namespace svmenu {
 
-// The path to start, or nothing. `searchPath` is the value of PATH.
+// What a lookup found: a program to start, or only a regular file of the
+// name that may not be run (the first, in the order programs are looked
+// for), or nothing.
+struct ProgramLookup {
+  enum class Result { found, notRunnable, notFound };
+  Result result = Result::notFound;
+  std::string path;  // the program, or the file that may not be run; empty for notFound
+};
+
+// `searchPath` is the value of PATH.
+ProgramLookup lookUpProgram(std::string_view word, const std::optional<std::string>& searchPath,
+                            const std::string& currentDirectory = ".");
+
+// The path to start, or nothing: lookUpProgram's program.
 std::optional<std::string> findProgram(std::string_view word, const std::optional<std::string>& searchPath,
                                        const std::string& currentDirectory = ".");
 

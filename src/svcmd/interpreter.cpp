@@ -13,12 +13,18 @@ Outcome interpretLine(std::string_view line, std::string& report, const std::opt
   if (equalIgnoringAsciiCase(words[0], "COPY")) {
     return copyCommand(std::vector<std::string>(words.begin() + 1, words.end()), report);
   }
-  auto path = findProgram(words[0], searchPath);
-  if (!path) {
-    report += "Bad command or file name\n";
-    return notFoundStatus;
+  ProgramLookup program = lookUpProgram(words[0], searchPath);
+  switch (program.result) {
+    case ProgramLookup::Result::found:
+      return ProgramStart{std::move(program.path), std::move(words)};
+    case ProgramLookup::Result::notRunnable:
+      report += "Access denied - " + words[0] + "\n";
+      return cannotRunStatus;
+    case ProgramLookup::Result::notFound:
+      break;
   }
-  return ProgramStart{std::move(*path), std::move(words)};
+  report += "Bad command or file name\n";
+  return notFoundStatus;
 }
 
 }  // namespace svmenu::svcmd

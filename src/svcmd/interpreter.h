@@ -19,9 +19,11 @@ struct ProgramStart {
 };
 
 // A shell's statuses for a command word that names no program (after "Bad
-// command or file name"), and for a program found that the host would not
-// start (after "Cannot run PATH - REASON"), so that whoever ran the line can
-// tell both from a program's own failure.
+// command or file name"), and for one that names a file the user may not run
+// (after "Access denied - WORD", where a regular file of the name is there
+// but no program is) or a program found that the host would not start (after
+// "Cannot run PATH - REASON"), so that whoever ran the line can tell them
+// from a program's own failure.
 inline constexpr int notFoundStatus = 127;
 inline constexpr int cannotRunStatus = 126;
 

@@ -76,6 +76,49 @@ TEST(ProgramLookup, CurrentDirectoryThenPathWithSuffixesInOrder) {
   }
 }
 
+// Where no program is found, the first plain file of the name that may not
+// be run, in the same order; a program anywhere comes before it.
+TEST(ProgramLookup, APlainFileThatMayNotRunIsFoundWhenNoProgramIs) {
+  using Result = ProgramLookup::Result;
+  const struct {
+    std::string title;
+    std::vector<std::string> programs;  // as in the table above
+    std::vector<std::string> directories;
+    std::string word;
+    Result result;
+    std::string path;
+  } cases[] = {
+      {"a plain file in the current directory", {"cwd/BACKUP!"}, {}, "BACKUP", Result::notRunnable, "cwd/BACKUP!"},
+      {"in any case, with a suffix", {"cwd/backup.bat!"}, {}, "BACKUP", Result::notRunnable, "cwd/backup.bat!"},
+      {"on PATH", {"bin2/BACKUP!"}, {}, "BACKUP", Result::notRunnable, "bin2/BACKUP!"},
+      {"the first in the lookup's order", {"bin1/BACKUP.EXE!", "cwd/BACKUP.BAT!"}, {}, "BACKUP", Result::notRunnable,
+       "cwd/BACKUP.BAT!"},
+      {"a program on PATH comes first", {"cwd/BACKUP!", "bin2/BACKUP"}, {}, "BACKUP", Result::found, "bin2/BACKUP"},
+      {"a directory is no such file", {}, {"cwd/BACKUP"}, "BACKUP", Result::notFound, ""},
+      {"nor is a path", {"cwd/BACKUP!"}, {}, "./BACKUP", Result::notFound, ""},
+      {"nothing of the name", {"cwd/RESTORE!"}, {}, "BACKUP", Result::notFound, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    testing::TempDirectory scratch;
+    for (const auto& place : {"cwd", "bin1", "bin2"}) fs::create_directories(scratch / place);
+    for (const std::string& directory : c.directories) fs::create_directories(scratch / directory);
+    for (std::string program : c.programs) {
+      const bool runnable = !program.ends_with('!');
+      if (!runnable) program.pop_back();
+      standIn(scratch / program, program);
+      if (!runnable) chmod((scratch / program).c_str(), 0644);
+    }
+    const std::string searchPath = (scratch / "bin1").string() + ":" + (scratch / "bin2").string();
+    const ProgramLookup lookup = lookUpProgram(c.word, searchPath, (scratch / "cwd").string());
+    EXPECT_EQ(lookup.result, c.result);
+    std::string path = c.path;
+    if (path.ends_with('!')) path.pop_back();
+    EXPECT_EQ(lookup.path, path.empty() ? std::string() : (scratch / path).string());
+    EXPECT_EQ(findProgram(c.word, searchPath, (scratch / "cwd").string()).has_value(), c.result == Result::found);
+  }
+}
+
 TEST(ProgramLookup, DirectoriesAndMissingPathEntriesAreNoPrograms) {
   testing::TempDirectory scratch;
   fs::create_directories(scratch / "cwd/TOOL");
@@ -176,6 +219,39 @@ TEST(ProgramStart, NothingFoundIsABadCommand) {
     EXPECT_EQ(result.out, "Bad command or file name\n") << word;
     EXPECT_EQ(result.err, "") << word;
     EXPECT_EQ(result.exitStatus(), 127) << word;
+  }
+}
+
+// A tool that is there but not executable: access is denied, with a shell's
+// status for a command found that may not run; a directory of the name is
+// still no command at all.
+TEST(ProgramStart, APlainFileThatMayNotRunIsAccessDenied) {
+  const struct {
+    std::string title;
+    std::string file;       // made 0644, or a directory when it ends with '/'
+    std::string word;
+    std::string out;
+    int status;
+  } cases[] = {
+      {"in the current directory", "BACKUP", "BACKUP", "Access denied - BACKUP\n", 126},
+      {"the word as written", "backup.bat", "Backup", "Access denied - Backup\n", 126},
+      {"on PATH", "bin/BACKUP", "BACKUP", "Access denied - BACKUP\n", 126},
+      {"a directory", "BACKUP/", "BACKUP", "Bad command or file name\n", 127},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    testing::TempDirectory scratch;
+    fs::create_directories(scratch / "bin");
+    if (c.file.ends_with('/')) {
+      fs::create_directories(scratch / c.file);
+    } else {
+      testing::writeFile(scratch / c.file, "#!/bin/sh\necho ran > ran\n", 0644);
+    }
+    const auto result = runSvcmd(scratch.path(), {c.word + " argument"}, (scratch / "bin").string());
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.exitStatus(), c.status);
+    EXPECT_FALSE(fs::exists(scratch / "ran"));
   }
 }
 

@@ -207,6 +207,22 @@ DirectoryLock WindowsDosHost::waitForCurrentDirectoryLock(std::optional<std::chr
   return lockCurrentDirectoryWithin(milliseconds);
 }
 
+std::optional<SetupCopyFinding> WindowsDosHost::setupCopyFinding(std::string_view source, std::string_view target) {
+  using Kind = SetupCopyFinding::Kind;
+  const DWORD sourceAttributes = ::GetFileAttributesW(wideFromDos(source).c_str());
+  if (sourceAttributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return SetupCopyFinding{Kind::sourceMissing, {}};
+    return std::nullopt;
+  }
+  if ((sourceAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return SetupCopyFinding{Kind::sourceUnreadable, "a folder"};
+  const DWORD targetAttributes = ::GetFileAttributesW(wideFromDos(target).c_str());
+  if (targetAttributes == INVALID_FILE_ATTRIBUTES) return std::nullopt;
+  if ((targetAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return SetupCopyFinding{Kind::targetUnwritable, "a folder"};
+  if ((targetAttributes & FILE_ATTRIBUTE_READONLY) != 0) return SetupCopyFinding{Kind::targetUnwritable, "read-only"};
+  return std::nullopt;
+}
+
 DirectoryLock WindowsDosHost::lockCurrentDirectoryWithin(unsigned long milliseconds) {
   const std::wstring directory = currentDirectory();
   if (directory.empty()) return {DirectoryLock::Outcome::unavailable, nullptr};

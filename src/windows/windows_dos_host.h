@@ -51,6 +51,12 @@ public:
   // WaitForSingleObject on the mutex, for at most that long.
   DirectoryLock waitForCurrentDirectoryLock(std::optional<std::chrono::seconds> atMost) override;
   int runCommand(Console& console, std::string_view command) override;
+  // By the two files' attributes in the current directory: a setup file
+  // that is not there or is a folder, a STARTUP.SV that is a folder or
+  // read-only. What else keeps cmd.exe's COPY from working (sharing, the
+  // folder's rights) is in its own message, on the screen. Who holds the
+  // job lock a named mutex does not say: the log names no holder here.
+  std::optional<SetupCopyFinding> setupCopyFinding(std::string_view source, std::string_view target) override;
 
 private:
   DirectoryLock lockCurrentDirectoryWithin(unsigned long milliseconds);

@@ -96,5 +96,39 @@ TEST(WindowsDosHost, TheJobLockIsHeldByOneAtATime) {
   EXPECT_EQ(host.lockCurrentDirectory().outcome, DirectoryLock::Outcome::held);
 }
 
+// A failed setup copy's two files, as their attributes show them, in a
+// folder of the test's own made current.
+TEST(WindowsDosHost, AFailedCopysFilesAreLookedAt) {
+  wchar_t base[MAX_PATH];
+  ASSERT_NE(::GetTempPathW(MAX_PATH, base), 0u);
+  const std::wstring folder = std::wstring(base) + L"svmenu-copy-finding-" + std::to_wstring(::GetCurrentProcessId());
+  ASSERT_TRUE(::CreateDirectoryW(folder.c_str(), nullptr));
+  wchar_t previous[MAX_PATH];
+  ASSERT_NE(::GetCurrentDirectoryW(MAX_PATH, previous), 0u);
+  ASSERT_TRUE(::SetCurrentDirectoryW(folder.c_str()));
+  const auto make = [](const wchar_t* name, DWORD attributes) {
+    HANDLE file = ::CreateFileW(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, attributes, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    ::CloseHandle(file);
+  };
+  const auto shown = [](const std::optional<SetupCopyFinding>& finding) {
+    if (!finding) return std::string("none");
+    return std::to_string(static_cast<int>(finding->kind)) + " " + finding->reason;
+  };
+  WindowsDosHost host;
+  EXPECT_EQ(shown(host.setupCopyFinding("INCR.SV", "STARTUP.SV")), "0 ");  // no setup file
+  make(L"INCR.SV", FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(shown(host.setupCopyFinding("INCR.SV", "STARTUP.SV")), "none");  // STARTUP.SV to be made
+  make(L"STARTUP.SV", FILE_ATTRIBUTE_READONLY);
+  EXPECT_EQ(shown(host.setupCopyFinding("INCR.SV", "STARTUP.SV")), "2 read-only");
+  ::SetFileAttributesW(L"STARTUP.SV", FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(shown(host.setupCopyFinding("incr.sv", "startup.sv")), "none");
+  EXPECT_FALSE(host.currentDirectoryLockHolder().has_value());
+  ::DeleteFileW(L"STARTUP.SV");
+  ::DeleteFileW(L"INCR.SV");
+  ::SetCurrentDirectoryW(previous);
+  ::RemoveDirectoryW(folder.c_str());
+}
+
 }  // namespace
 }  // namespace svmenu

@@ -164,7 +164,8 @@ TEST(JobLogInTerminal, EachJobReachesTheSystemLogger) {
       {info, R"(job 2 \(DAILY backup\))" + started},
       {warning, R"(job 2 \(DAILY backup\): BACKUP ended with status 4 after [0-9]+ s)"},
       {info, R"(job 3 \(INCREMENTAL backup\))" + started},
-      {warning, R"(job 3 \(INCREMENTAL backup\): the setup copy ended with status 1; the tool was not started)"},
+      {warning, R"(job 3 \(INCREMENTAL backup\): the setup copy COPY INCR\.SV STARTUP\.SV ended with status 1: INCR\.SV )"
+                R"(is not in )" + quoted(dir) + "; the tool was not started"},
       {info, "menu ended with status 0"},
   };
   const std::vector<std::string> datagrams =

@@ -6,14 +6,18 @@
 
 #include <csignal>
 #include <filesystem>
+#include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "menu/launch_job.h"
 #include "support/detached_run.h"
+#include "support/dev_log_socket.h"
 #include "support/eventually.h"
 #include "support/drive_with_setups.h"
 #include "support/host_fixture.h"
+#include "support/private_dev.h"
 #include "support/pty_session.h"
 
 namespace svmenu {
@@ -103,6 +107,74 @@ TEST(JobOptionInTerminal, WhileTheMenusToolRunsAJobEndsWithSeventyFive) {
   EXPECT_EQ(menu->cell(9, 14).character, U'\u221A') << menu->screenText();
   menu->send("5");
   EXPECT_EQ(menu->waitForExit(patience), 0) << menu->screenText();
+}
+
+// While the menu's tool runs, the job log of a --job, refused at once and
+// after a --wait of one second, stands on its own: each of its lines says
+// "from --job", and names the holder by the pid of the menu, whose own
+// lines say who runs it and on which terminal.
+TEST(JobOptionInTerminal, ARefusedJobsLogNamesWhereItCameFromAndTheHolder) {
+  WaitingDrive drive;
+  TempDirectory scratch;
+  const testing::PrivateDevRun run = testing::runWithPrivateDev(scratch.path(), [&](const testing::Reporter& report) {
+    const std::optional<testing::DevLogSocket> logSocket = testing::DevLogSocket::bind();
+    if (!logSocket) {
+      report("fault", "cannot bind /dev/log");
+      return 1;
+    }
+    auto menu = startMenu(drive);
+    if (!menu->waitForText(22, prompt, patience)) {
+      report("fault", "no menu: " + menu->screenText());
+      return 1;
+    }
+    report("menu", std::to_string(menu->pid()));
+    menu->send("1");
+    if (!testing::eventually([&] { return !drive.runs().empty(); })) {
+      report("fault", "the menu's tool did not start: " + menu->screenText());
+      return 1;
+    }
+    for (const std::vector<std::string>& words : {std::vector<std::string>{SVMENU_BINARY, "--job", "daily"},
+                                                  {SVMENU_BINARY, "--job", "daily", "--wait=1"}}) {
+      DetachedRun job(words, drive.environment());
+      const auto status = job.waitForExit();
+      report("status", status ? std::to_string(*status) : "none");
+    }
+    drive.go();
+    if (!menu->waitForText(22, prompt, patience)) report("fault", "no menu after the job: " + menu->screenText());
+    menu->send("5");
+    menu->waitForExit(patience);
+    for (const std::string& datagram : logSocket->datagrams()) report("datagram", datagram);
+    return 0;
+  });
+  if (!run.skipped.empty()) GTEST_SKIP() << "no private /dev/log: " << run.skipped;
+  ASSERT_EQ(run.status, 0) << (run.report.contains("fault") ? run.report.at("fault").front() : "");
+  EXPECT_EQ(run.report.at("status"), (std::vector<std::string>{"75", "75"}));
+  const std::string menuPid = run.report.at("menu").front();
+  // "<12>Dec 25 20:43:01 svmenu[1234]: text": the pid and the text.
+  const std::regex form(R"(<[0-9]+>[A-Z][a-z]{2} [ 0-9][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2} svmenu\[([0-9]+)\]: (.*))");
+  std::vector<std::string> menuLines;
+  std::vector<std::string> jobLines;
+  for (const std::string& datagram : run.report.at("datagram")) {
+    std::smatch parts;
+    ASSERT_TRUE(std::regex_match(datagram, parts, form)) << datagram;
+    // How long the wait took is the machine's: at least the second asked for.
+    static const std::regex waited("waited [1-9][0-9]* s ");
+    (parts[1] == menuPid ? menuLines : jobLines).push_back(std::regex_replace(std::string(parts[2]), waited, "waited T "));
+  }
+  const std::string dir = fs::canonical(drive.tools()).string();
+  ASSERT_FALSE(menuLines.empty());
+  EXPECT_TRUE(std::regex_match(menuLines.front(), std::regex("menu started by root on /dev/pts/[0-9]+, not as a login")))
+      << menuLines.front();
+  const std::string refused =
+      "job 2 (DAILY backup) from --job: not started, another job is running in " + dir + " (held by pid " + menuPid + ")";
+  const std::vector<std::string> expected{
+      refused,
+      "job 2 (DAILY backup) from --job: waiting up to 1 s for the job running in " + dir + " (held by pid " + menuPid +
+          ")",
+      "job 2 (DAILY backup) from --job: waited T for the job running in " + dir +
+          "; that job still runs, so this one was not started",
+      refused};
+  EXPECT_EQ(jobLines, expected);
 }
 
 #endif  // SVCMD_BINARY

@@ -48,7 +48,10 @@ public:
                                                       "[ -e FAIL4 ] && exit 4\nexit 0\n");
     }
   }
-  std::string startup() const { return testing::readFile(tools() / "STARTUP.SV").value_or("(none)"); }
+  std::string startup() const {
+    if (fs::is_directory(tools() / "STARTUP.SV")) return "(a directory)";
+    return testing::readFile(tools() / "STARTUP.SV").value_or("(none)");
+  }
 };
 
 enum class Lock { free, held, releasedWhileWaiting };
@@ -66,6 +69,8 @@ struct Case {
   bool noSetupFile = false;  // INCR.SV missing
   std::string argv0 = "svmenu";
   bool groupWritableTool = false;  // BACKUP 0775, which root must not run
+  bool unrunnableTool = false;     // BACKUP 0644: there, but no program
+  bool directoryAsTarget = false;  // STARTUP.SV a directory, which COPY does not replace
 };
 
 const std::string copied = "        1 file(s) copied\n";
@@ -76,8 +81,12 @@ std::vector<Case> cases() {
   const std::string waiting = "svmenu: Another job is running in C:\\SAVANTOR; waiting for it to end.\n";
   const auto ran = [](const std::string& job, const std::string& tool, int status) {
     return std::vector<std::string>{"info: job " + job + " started by root from --job in DIR",
-                                    std::string(status == 0 ? "info" : "warning") + ": job " + job + ": " + tool +
+                                    std::string(status == 0 ? "info" : "warning") + ": job " + job + " from --job: " + tool +
                                         " ended with status " + std::to_string(status) + " after T"};
+  };
+  const auto withWait = [](const std::string& began, const std::string& ended, std::vector<std::string> job) {
+    job.insert(job.begin(), {began, ended});
+    return job;
   };
   std::vector<Case> all = {
       {"job 1", {"--job", "1"}, 0, copied + "BACKUP with MODE=FULL" + input, "", "MODE=FULL\n",
@@ -105,17 +114,42 @@ std::vector<Case> cases() {
        "svmenu: The tool was not started: its setup file could not be put in place.\n",
        "MODE=BEFORE\n",
        {"info: job 3 (INCREMENTAL backup) started by root from --job in DIR",
-        "warning: job 3 (INCREMENTAL backup): the setup copy ended with status 1; the tool was not started"},
+        "warning: job 3 (INCREMENTAL backup) from --job: the setup copy COPY INCR.SV STARTUP.SV ended with status 1: "
+        "INCR.SV is not in DIR; the tool was not started"},
        Lock::free,
        false,
        true},
+      {"a setup copy onto a directory",
+       {"--job", "full"},
+       1,
+       "Cannot write STARTUP.SV - Is a directory\n",
+       "svmenu: The tool was not started: its setup file could not be put in place.\n",
+       "(a directory)",
+       {"info: job 1 (FULL backup) started by root from --job in DIR",
+        "warning: job 1 (FULL backup) from --job: the setup copy COPY FULL.SV STARTUP.SV ended with status 1: "
+        "STARTUP.SV cannot be written (Is a directory); the tool was not started"},
+       Lock::free, false, false, "svmenu", false, false, true},
       {"the lock held", {"--job", "1"}, 75, "", refused, "MODE=BEFORE\n",
-       {"warning: job 1 (FULL backup): not started, another job is running in DIR"}, Lock::held},
+       {"warning: job 1 (FULL backup) from --job: not started, another job is running in DIR (held by pid HOLDER)"},
+       Lock::held},
       {"--wait=1 with the lock held", {"--job", "1", "--wait=1"}, 75, "", waiting + refused, "MODE=BEFORE\n",
-       {"warning: job 1 (FULL backup): not started, another job is running in DIR"}, Lock::held},
+       {"info: job 1 (FULL backup) from --job: waiting up to 1 s for the job running in DIR (held by pid HOLDER)",
+        "warning: job 1 (FULL backup) from --job: waited T for the job running in DIR; that job still runs, so this "
+        "one was not started",
+        "warning: job 1 (FULL backup) from --job: not started, another job is running in DIR (held by pid HOLDER)"},
+       Lock::held},
       {"--wait with the lock released while it waits", {"--wait", "--job", "restore"}, 0,
-       copied + "RESTORE with MODE=RESTORE" + input, waiting, "MODE=RESTORE\n", ran("4 (RESTORE)", "RESTORE", 0),
+       copied + "RESTORE with MODE=RESTORE" + input, waiting, "MODE=RESTORE\n",
+       withWait("info: job 4 (RESTORE) from --job: waiting with no time limit for the job running in DIR (held by pid "
+                "HOLDER)",
+                "info: job 4 (RESTORE) from --job: waited T for the job running in DIR; that job has ended, and this "
+                "one starts now",
+                ran("4 (RESTORE)", "RESTORE", 0)),
        Lock::releasedWhileWaiting},
+      {"a BACKUP that may not run", {"--job", "daily"}, 126, copied + "Access denied - BACKUP\n", "", "MODE=DAILY\n",
+       {"info: job 2 (DAILY backup) started by root from --job in DIR",
+        "warning: job 2 (DAILY backup) from --job: BACKUP could not be run (status 126)"},
+       Lock::free, false, false, "svmenu", false, true},
       {"an unknown job", {"--job", "weekly"}, 2, "",
        "svmenu: unknown job 'weekly' (1 to 4, full, daily, incremental or restore)\n" + std::string(usageLine),
        "MODE=BEFORE\n", {}},
@@ -133,7 +167,8 @@ std::vector<Case> cases() {
                    "",
                    "svmenu: The job was not started: another account could change DIR/BACKUP (writable by group).\n",
                    "MODE=BEFORE\n",
-                   {"warning: job 1 (FULL backup): not started, another account could change the tool's files in DIR "
+                   {"warning: job 1 (FULL backup) from --job: not started, another account could change the tool's "
+                    "files in DIR "
                     "(DIR/BACKUP: writable by group)"},
                    Lock::free,
                    false,
@@ -168,6 +203,14 @@ int runCases(const std::vector<Case>& all, const std::vector<JobDrive>& drives, 
     if (c.failingTool) testing::writeFile(drive.tools() / "FAIL4", "");
     if (c.noSetupFile) fs::remove(drive.tools() / "INCR.SV");
     if (c.groupWritableTool) fs::permissions(drive.tools() / "BACKUP", fs::perms::group_write, fs::perm_options::add);
+    if (c.directoryAsTarget) {
+      fs::remove(drive.tools() / "STARTUP.SV");
+      fs::create_directory(drive.tools() / "STARTUP.SV");
+    }
+    if (c.unrunnableTool) {
+      fs::permissions(drive.tools() / "BACKUP", fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
+                      fs::perm_options::remove);
+    }
     int held = -1;
     if (c.lock != Lock::free) {
       held = ::open(drive.tools().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -201,7 +244,12 @@ int runCases(const std::vector<Case>& all, const std::vector<JobDrive>& drives, 
                                : priority == (LOG_USER | LOG_WARNING) ? "warning"
                                : priority == (LOG_USER | LOG_ERR)     ? "error"
                                                                       : "priority " + std::to_string(priority);
-      report("log" + key, name + ": " + std::string(parts[2]));
+      // The lock's holder, where it is this process, by name.
+      std::string message = parts[2];
+      const std::string holder = "(held by pid " + std::to_string(::getpid()) + ")";
+      if (const auto at = message.find(holder); at != std::string::npos)
+        message.replace(at, holder.size(), "(held by pid HOLDER)");
+      report("log" + key, name + ": " + message);
     }
   }
   return 0;
@@ -221,7 +269,7 @@ TEST(JobOption, EachCaseWithoutATerminalHasItsStatusOutputSetupAndLog) {
   if (!run.skipped.empty()) GTEST_SKIP() << "no private /dev/log: " << run.skipped;
   ASSERT_EQ(run.status, 0) << joined(valuesOf(run.report, "fault"));
   EXPECT_EQ(valuesOf(run.report, "fault"), std::vector<std::string>{});
-  static const std::regex duration(" after ([0-9]+ h )?([0-9]+ min )?[0-9]+ s$");
+  static const std::regex duration("(after|waited) ([0-9]+ h )?([0-9]+ min )?[0-9]+ s");
   for (std::size_t i = 0; i < all.size(); ++i) {
     const Case& c = all[i];
     SCOPED_TRACE(c.name);
@@ -241,7 +289,7 @@ TEST(JobOption, EachCaseWithoutATerminalHasItsStatusOutputSetupAndLog) {
     EXPECT_EQ(valuesOf(run.report, "startup" + key), std::vector<std::string>{c.startup});
     std::vector<std::string> log;
     for (const std::string& message : valuesOf(run.report, "log" + key))
-      log.push_back(std::regex_replace(withDir(message), duration, " after T"));
+      log.push_back(std::regex_replace(withDir(message), duration, "$1 T"));
     EXPECT_EQ(log, c.log);
   }
 }

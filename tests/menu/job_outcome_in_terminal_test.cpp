@@ -284,6 +284,23 @@ TEST(JobOutcomeInTerminal, AFailedToolsMessagesStayInViewUntilAKey) {
   }
 }
 
+// A RESTORE that is there but may not be run: the interpreter says that
+// access is denied, and the menu shows its status as for any tool that
+// failed; a key brings the menu back with the mark.
+TEST(JobOutcomeInTerminal, AToolThatMayNotRunIsAccessDenied) {
+  ToolDrive drive;
+  fs::permissions(drive.tools() / "RESTORE", fs::perms::owner_read | fs::perms::owner_write |
+                                                 fs::perms::group_read | fs::perms::others_read);
+  auto session = drive.startMenu();
+  session->send("4");
+  ASSERT_TRUE(session->waitUntil(anyRowShows("The tool ended with status 126."), patience)) << session->screenText();
+  ASSERT_TRUE(session->waitUntil(bellsAtLeast(2), patience)) << session->screenText();
+  EXPECT_EQ(rowShowing(*session, "Access denied - RESTORE", true), 1) << session->screenText();
+  EXPECT_EQ(rowShowing(*session, "The tool ended with status 126.", true), 2) << session->screenText();
+  EXPECT_EQ(drive.started(), std::vector<std::string>{});
+  dismissAndEnd(*session, 4);
+}
+
 // What a tool leaves unread is thrown away when it ends: a "4" and a pasted
 // line typed while a tool runs that reads nothing start no restore, and only
 // the job's own mark shows. A key typed while a failing tool runs does not

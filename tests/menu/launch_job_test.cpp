@@ -438,10 +438,12 @@ TEST_F(LaunchJobTest, EachWayAJobEndsOrIsRefusedGoesToTheJobLog) {
         {LogPriority::warning, "job 4 (RESTORE): RESTORE ended with status 137 after T"}}},
       {"setup copy fails", "case \"$2\" in COPY*) exit 1;; esac", 3, false,
        {{LogPriority::info, "job 3 (INCREMENTAL backup) started by operator on /dev/pts/3 in " + dir},
-        {LogPriority::warning,
-         "job 3 (INCREMENTAL backup): the setup copy ended with status 1; the tool was not started"}}},
+        {LogPriority::warning, "job 3 (INCREMENTAL backup): the setup copy COPY INCR.SV STARTUP.SV ended with status "
+                               "1: INCR.SV is not in " + dir + "; the tool was not started"}}},
+      // The holder of the lock is this test's process.
       {"another menu holds the lock", "", 4, true,
-       {{LogPriority::warning, "job 4 (RESTORE): not started, another job is running in " + dir}}},
+       {{LogPriority::warning, "job 4 (RESTORE): not started, another job is running in " + dir + " (held by pid " +
+                                   std::to_string(::getpid()) + ")"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -613,7 +615,8 @@ TEST_F(LaunchJobTest, AJobCutShortByATerminationStillLogsItsEnd) {
        {{LogPriority::warning,
          "job 1 (FULL backup): the menu was asked to end; the tool was not started"}}},
       {"during a copy that fails", "case \"$2\" in COPY*) kill -TERM $PPID; sleep 0.2; exit 1;; esac", false,
-       {{LogPriority::warning, "job 1 (FULL backup): the setup copy ended with status 1; the tool was not started"}}},
+       {{LogPriority::warning, "job 1 (FULL backup): the setup copy COPY FULL.SV STARTUP.SV ended with status 1: "
+                               "FULL.SV is not in " + toolDirectory().string() + "; the tool was not started"}}},
       {"between the commands", "", true,
        {{LogPriority::warning, "job 1 (FULL backup): the menu was asked to end; the tool was not started"}}},
   };

@@ -1,6 +1,7 @@
 #include "support/detached_run.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,12 +27,12 @@ int exitStatusOf(int waitStatus) {
 }  // namespace
 
 DetachedRun::DetachedRun(const std::vector<std::string>& argv, const EnvChanges& environment,
-                         const std::string& program) {
+                         const std::string& program, const DetachedStart& start) {
   // Everything the child needs is made before fork: after it, only
   // async-signal-safe calls.
   std::map<std::string, std::optional<std::string>> changes(environment.begin(), environment.end());
   std::vector<std::string> entries;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
+  for (char** entry = start.freshEnvironment ? nullptr : environ; entry != nullptr && *entry != nullptr; ++entry) {
     const std::string text = *entry;
     if (!changes.contains(text.substr(0, text.find('=')))) entries.push_back(text);
   }
@@ -60,6 +61,12 @@ DetachedRun::DetachedRun(const std::vector<std::string>& argv, const EnvChanges&
     ::dup2(input, 0);
     ::dup2(output, 1);
     ::dup2(error, 2);
+    if (!start.workingDirectory.empty() && ::chdir(start.workingDirectory.c_str()) != 0) ::_exit(126);
+    if (const auto& account = start.account;
+        account && (::setgroups(account->groups.size(), account->groups.data()) != 0 ||
+                    ::setgid(account->gid) != 0 || ::setuid(account->uid) != 0)) {
+      ::_exit(126);
+    }
     // Default dispositions and mask, as a scheduler gives them.
     sigset_t none;
     sigemptyset(&none);

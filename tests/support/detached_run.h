@@ -16,14 +16,30 @@
 
 namespace svmenu::testing {
 
+// Who a detached run is and where it starts, as a service manager sets them
+// before it starts a unit's command; the test's own where left empty.
+struct DetachedStart {
+  struct Account {
+    uid_t uid;
+    gid_t gid;
+    std::vector<gid_t> groups;  // the supplementary groups
+  };
+  std::optional<Account> account;
+  // Only `environment`'s entries with a value, none of this process's.
+  bool freshEnvironment = false;
+  std::string workingDirectory;
+};
+
 class DetachedRun {
 public:
   static constexpr std::chrono::milliseconds defaultTimeout{60'000};
 
   // Starts `program` (argv[0] when empty) with `argv`, this process's
-  // environment with `environment` applied. Throws std::runtime_error when
-  // it cannot be started.
-  DetachedRun(const std::vector<std::string>& argv, const EnvChanges& environment, const std::string& program = {});
+  // environment with `environment` applied (or `environment` alone, for a
+  // fresh one), as `start` says. Throws std::runtime_error when it cannot be
+  // started.
+  DetachedRun(const std::vector<std::string>& argv, const EnvChanges& environment, const std::string& program = {},
+              const DetachedStart& start = {});
   // Kills it if it still runs, and reaps it.
   ~DetachedRun();
   DetachedRun(const DetachedRun&) = delete;

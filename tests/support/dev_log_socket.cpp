@@ -1,6 +1,7 @@
 #include "support/dev_log_socket.h"
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 
 #include <cstring>
@@ -14,6 +15,8 @@ std::optional<DevLogSocket> DevLogSocket::bind() {
   address.sun_family = AF_UNIX;
   std::strcpy(address.sun_path, "/dev/log");
   if (::bind(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return std::nullopt;
+  // Every account may log, as at the system's own /dev/log.
+  if (::chmod(address.sun_path, 0666) != 0) return std::nullopt;
   return DevLogSocket(std::move(socket));
 }
 

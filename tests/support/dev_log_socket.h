@@ -1,7 +1,8 @@
 #pragma once
 // A system logger of the test's own: a datagram socket bound at /dev/log, in
 // a private /dev (support/private_dev.h), where syslog(3) then sends what the
-// program logs. Closed when it goes out of scope.
+// program logs, by any account (the socket is 0666, as the system's is).
+// Closed when it goes out of scope.
 #include <optional>
 #include <string>
 #include <utility>

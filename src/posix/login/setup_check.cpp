@@ -17,6 +17,7 @@
 #include "posix/directory_lookup.h"
 #include "posix/drive_mapping.h"
 #include "posix/file_descriptor.h"
+#include "posix/login/login_files_check.h"
 #include "posix/login/settings_file.h"
 #include "posix/login/settings_order.h"
 #include "posix/login/tool_file_check.h"
@@ -58,6 +59,7 @@ private:
   void toolCommands(const std::string& tools);
   std::optional<std::string> interpreter();
   void changeableFiles(const std::string& tools, const std::string& interpreter);
+  void loginFiles();
   void loginShell();
   void systemLogger();
 
@@ -92,6 +94,7 @@ std::vector<CheckLine> Check::run(const std::vector<std::string>& environment, c
     // Root's jobs are checked in every start, another account's at a login.
     if ((start_.login || ::geteuid() == 0) && tools && program) changeableFiles(*tools, *program);
   }
+  if (start_.login) loginFiles();
   loginShell();
   systemLogger();
   return std::move(lines_);
@@ -264,16 +267,16 @@ void Check::toolCommands(const std::string& tools) {
   std::optional<std::string> searchPath;
   if (settings_.path) searchPath = settings_.path->value;
   for (const std::string& word : layout_.toolCommands) {
-    if (const auto found = findProgram(word, searchPath, tools)) {
-      add(ok(word + " is " + *found + " (as svcmd finds it), runnable by " + who_));
+    const ProgramLookup found = lookUpProgram(word, searchPath, tools);
+    if (found.result == ProgramLookup::Result::found) {
+      add(ok(word + " is " + found.path + " (as svcmd finds it), runnable by " + who_));
       continue;
     }
-    // One there that may not be run says more than "not found".
-    const EntryLookup entry = lookUpEntry(tools, word);
-    if (entry.status == LookupStatus::found) {
-      const std::string path = entryPath(tools, entry.name);
-      add(fault(path + " is there but " + who_ + " may not run it: make it an executable file (chmod 0755 " + path +
-                ")"));
+    // One there that may not be run says more than "not found", as svcmd's
+    // "Access denied" does.
+    if (found.result == ProgramLookup::Result::notRunnable) {
+      add(fault(found.path + " is there but " + who_ + " may not run it: make it an executable file (chmod 0755 " +
+                found.path + ")"));
       continue;
     }
     add(fault(word + " is found neither in " + tools + " nor on PATH (" + searchPath.value_or("not set") +
@@ -331,6 +334,18 @@ void Check::changeableFiles(const std::string& tools, const std::string& interpr
               "or others"));
   }
   if (changeable.empty()) add(ok(who_ + " can change none of the files that the jobs run"));
+}
+
+void Check::loginFiles() {
+  // Root can change everything: the question is for the operators' accounts.
+  if (::geteuid() == 0) return;
+  const std::vector<LoginFileFinding> found = changeableLoginFiles(start_.account.home);
+  for (const LoginFileFinding& finding : found) add(fault(loginFileFaultText(finding, who_)));
+  if (found.empty()) {
+    add(ok(who_ + " can change none of its login's own files (" +
+           (start_.account.home.empty() ? std::string("it has no home") : "the home " + start_.account.home) +
+           ", ~/.ssh, ~/.ssh/authorized_keys, ~/.pam_environment)"));
+  }
 }
 
 void Check::loginShell() {

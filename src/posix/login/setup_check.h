@@ -18,6 +18,10 @@
 //  - at a login: every file that the account could change among those the
 //    jobs run (the check made before every job); for root, at a login or
 //    not, every one that another account could change;
+//  - at a login of an account other than root: the login's own files
+//    (login_files_check.h), the home, ~/.ssh, ~/.ssh/authorized_keys and
+//    ~/.pam_environment, each a fault where the account owns it or may
+//    write it;
 //  - the account's login shell;
 //  - whether a system logger listens at /dev/log (a warning only: the jobs
 //    then go unlogged).

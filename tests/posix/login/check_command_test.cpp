@@ -21,6 +21,7 @@
 #include <variant>
 #include <vector>
 
+#include "support/check_layout.h"
 #include "support/dev_log_socket.h"
 #include "support/host_fixture.h"
 #include "support/private_dev.h"
@@ -30,7 +31,12 @@ namespace svmenu {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::bothWays;
+using testing::CheckRun;
+using testing::Layout;
 using testing::PrivateEtc;
+using testing::Programs;
+using testing::runProgram;
 using testing::TempDirectory;
 
 constexpr uid_t account = testing::loginAccountId;
@@ -40,110 +46,6 @@ const std::string accountName = testing::loginAccountName;
   auto made_##etc = PrivateEtc::make();                                        \
   if (auto* why = std::get_if<std::string>(&made_##etc)) GTEST_SKIP() << *why; \
   PrivateEtc& etc = *std::get<std::unique_ptr<PrivateEtc>>(made_##etc)
-
-// The administrator's layout in a scratch folder any account may search:
-// the programs in bin/, drive C in drive/ with the tool directory SAVANTOR,
-// everything root's; the tool directory root:operators 0750 (the account's
-// own group stands for the operators'), the files 0644, the commands 0755,
-// and STARTUP.SV 0664 in that group.
-// The programs, copied out of the build tree where the account can run them;
-// the account's login shell names this svmenu.
-struct Programs {
-  TempDirectory temp;
-  fs::path bin = temp.path() / "bin";
-  fs::path svmenu;
-
-  Programs() {
-    ::chmod(temp.path().c_str(), 0755);
-    svmenu = testing::installProgramsFor(bin);
-  }
-};
-
-struct Layout {
-  const Programs& programs;
-  TempDirectory temp;
-  fs::path bin = programs.bin;
-  fs::path drive = temp.path() / "drive";
-  fs::path tools = drive / "SAVANTOR";
-  fs::path svmenu = programs.svmenu;
-
-  explicit Layout(const Programs& installed) : programs(installed) {
-    ::chmod(temp.path().c_str(), 0755);
-    fs::create_directories(tools);
-    ::chmod(drive.c_str(), 0755);
-    ::chown(tools.c_str(), 0, account);
-    ::chmod(tools.c_str(), 0750);
-    for (const char* name : {"FULL.SV", "DAILY.SV", "INCR.SV", "RESTORE.SV"})
-      testing::writeFile(tools / name, std::string(name) + "\n");
-    for (const char* name : {"BACKUP", "RESTORE"}) testing::writeFile(tools / name, "#!/bin/sh\n", 0755);
-    testing::writeFile(tools / "STARTUP.SV", "old\n", 0664);
-    ::chown((tools / "STARTUP.SV").c_str(), 0, account);
-  }
-
-  std::string settings() const { return "# drive C: for the operators\nSVMENU_DRIVE_C=" + drive.string() + "\n"; }
-};
-
-struct CheckRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-
-  std::vector<std::string> lines(std::string_view prefix) const {
-    std::vector<std::string> kept;
-    std::size_t start = 0;
-    for (std::size_t end; (end = out.find('\n', start)) != std::string::npos; start = end + 1) {
-      const std::string line = out.substr(start, end - start);
-      if (line.starts_with(prefix)) kept.push_back(line);
-    }
-    return kept;
-  }
-};
-
-// Runs `argv` to its end with standard input /dev/null, as root or, with
-// `asAccount`, with the account's uid, gid and groups.
-CheckRun runProgram(const std::vector<std::string>& argv, bool asAccount) {
-  std::FILE* out = std::tmpfile();
-  std::FILE* err = std::tmpfile();
-  std::vector<char*> args;
-  for (const std::string& word : argv) args.push_back(const_cast<char*>(word.c_str()));
-  args.push_back(nullptr);
-  std::fflush(nullptr);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(::fileno(out), 1);
-    ::dup2(::fileno(err), 2);
-    const int null = ::open("/dev/null", O_RDONLY);
-    ::dup2(null, 0);
-    if (asAccount && (::initgroups(accountName.c_str(), account) != 0 || ::setgid(account) != 0 ||
-                      ::setuid(account) != 0))
-      ::_exit(125);
-    if (::chdir("/") != 0) ::_exit(126);
-    ::execv(args[0], args.data());
-    ::_exit(127);
-  }
-  CheckRun run;
-  int waitStatus = 0;
-  ::waitpid(pid, &waitStatus, 0);
-  run.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
-  const auto drain = [](std::FILE* file) {
-    std::string text;
-    std::rewind(file);
-    char buffer[4096];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, got);
-    std::fclose(file);
-    return text;
-  };
-  run.out = drain(out);
-  run.err = drain(err);
-  return run;
-}
-
-// Both ways an administrator runs it: as root for the account, and as the
-// account itself, whose login shell is the svmenu under test.
-std::vector<std::pair<std::string, CheckRun>> bothWays(const Layout& layout) {
-  return {{"root for the account", runProgram({layout.svmenu.string(), "--check", accountName}, false)},
-          {"the account itself", runProgram({layout.svmenu.string(), "--check"}, true)}};
-}
 
 // The administrator's layout passes: no fault, status 0, and every item has
 // its line.
@@ -292,6 +194,95 @@ TEST(CheckCommand, AnotherSvmenuAsTheLoginShellIsAWarning) {
                                      "): run that one's check, or usermod -s " + layout.svmenu.string() + " " +
                                      accountName})
       << named.out;
+}
+
+// The login's own files, in a home laid out as the README's set-up lays it
+// out (root's, 0755; ~/.ssh root's, 0755; the key root's, 0644), then with
+// one of them the account's or writable by it: each is a fault that names
+// the path and the fix, whoever runs the check. Missing ones are fine.
+TEST(CheckCommand, TheLoginsOwnFilesAreNotTheAccounts) {
+  NEED_PRIVATE_ETC(etc);
+  const auto own = [](const fs::path& path) { ::chown(path.c_str(), account, account); };
+  struct Case {
+    const char* title;
+    std::function<void(const fs::path& home)> change;
+    std::string fault;  // "" for none; HOME stands for the home's path
+  };
+  const std::string dirFix = "make it root's as the README's set-up does: install -d -o root -g root -m 0755 ";
+  const std::string who = accountName;
+  const Case cases[] = {
+      {"the README's layout", [](const fs::path&) {}, ""},
+      {"no key, as for a password login", [](const fs::path& home) { fs::remove(home / ".ssh/authorized_keys"); }, ""},
+      {"no ~/.ssh at all", [](const fs::path& home) { fs::remove_all(home / ".ssh"); }, ""},
+      {"a ~/.pam_environment of root's",
+       [](const fs::path& home) { testing::writeFile(home / ".pam_environment", "TZ=UTC\n", 0644); }, ""},
+      {"the home the account's", [&](const fs::path& home) { own(home); },
+       who + " owns HOME, so " + who + " could change what sshd gives its login: " + dirFix + "HOME"},
+      {"the home writable by the account's group",
+       [](const fs::path& home) {
+         ::chown(home.c_str(), 0, account);
+         ::chmod(home.c_str(), 0775);
+       },
+       who + " can write HOME, so " + who + " could change what sshd gives its login: " + dirFix + "HOME"},
+      {"~/.ssh the account's", [&](const fs::path& home) { own(home / ".ssh"); },
+       who + " owns HOME/.ssh, so " + who + " could change what sshd gives its login: " + dirFix + "HOME/.ssh"},
+      {"authorized_keys the account's", [&](const fs::path& home) { own(home / ".ssh/authorized_keys"); },
+       who + " owns HOME/.ssh/authorized_keys, so " + who + " could change what sshd gives its login: make it root's "
+             "as the README's set-up does: chown root:root HOME/.ssh/authorized_keys && chmod 0644 "
+             "HOME/.ssh/authorized_keys"},
+      {"authorized_keys writable by others",
+       [](const fs::path& home) { ::chmod((home / ".ssh/authorized_keys").c_str(), 0666); },
+       who + " can write HOME/.ssh/authorized_keys, so " + who + " could change what sshd gives its login: make it "
+             "root's as the README's set-up does: chown root:root HOME/.ssh/authorized_keys && chmod 0644 "
+             "HOME/.ssh/authorized_keys"},
+      {"a ~/.pam_environment of the account's",
+       [&](const fs::path& home) {
+         testing::writeFile(home / ".pam_environment", "TZ=UTC\n", 0644);
+         own(home / ".pam_environment");
+       },
+       who + " owns HOME/.pam_environment, so " + who + " could change what sshd gives its login: make it root's as "
+             "the README's set-up does: chown root:root HOME/.pam_environment && chmod 0644 HOME/.pam_environment"},
+  };
+  const Programs programs;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    Layout layout(programs);
+    const fs::path home = layout.temp.path() / "home" / accountName;
+    fs::create_directories(home / ".ssh");
+    ::chmod((layout.temp.path() / "home").c_str(), 0755);
+    ::chmod(home.c_str(), 0755);
+    ::chmod((home / ".ssh").c_str(), 0755);
+    testing::writeFile(home / ".ssh/authorized_keys", "ssh-ed25519 AAAAC3NzaC1lZDI1NTE5AAAAIAn0a7eO2u8M operator\n",
+                       0644);
+    c.change(home);
+    // The account afresh, with this case's home.
+    for (const char* file : {"passwd", "group"}) {
+      std::string kept;
+      for (const std::string& line : testing::readLines(fs::path("/etc") / file))
+        if (!line.starts_with(accountName + ":")) kept += line + "\n";
+      etc.write(file, kept);
+    }
+    etc.addAccount(accountName, account, account, home.string(), layout.svmenu.string());
+    etc.write("svmenu.conf", layout.settings());
+    std::string expected = c.fault;
+    for (auto at = expected.find("HOME"); at != std::string::npos; at = expected.find("HOME", at + home.string().size()))
+      expected.replace(at, 4, home.string());
+    for (const auto& [way, run] : bothWays(layout)) {
+      SCOPED_TRACE(way);
+      if (expected.empty()) {
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_EQ(run.lines("fault:"), std::vector<std::string>{}) << run.out;
+        EXPECT_EQ(run.lines("ok: " + accountName + " can change none of its login's own files"),
+                  std::vector<std::string>{"ok: " + accountName + " can change none of its login's own files (the "
+                                           "home " + home.string() + ", ~/.ssh, ~/.ssh/authorized_keys, "
+                                           "~/.pam_environment)"})
+            << run.out;
+      } else {
+        EXPECT_EQ(run.status, 1) << run.out << run.err;
+        EXPECT_EQ(run.lines("fault:"), std::vector<std::string>{"fault: " + expected}) << run.out;
+      }
+    }
+  }
 }
 
 // Root's own check looks the other way round, as root's jobs are checked:
