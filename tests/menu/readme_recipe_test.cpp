@@ -367,7 +367,7 @@ TEST_F(ReadmeRecipe, TheScheduledJobRunsAsTheUnitStartsIt) {
 // file is there too, as written (the page may join two on a line with ";").
 // Comments and the `cat` lines that write the files are not commands of
 // their own.
-TEST(ReadmeRecipe, TheManualsLoginSummaryHoldsEveryStep) {
+TEST(ReadmeRecipeInTheManual, TheManualsLoginSummaryHoldsEveryStep) {
   const std::string recipe = recipeFromReadme();
   ASSERT_NE(recipe.find("groupadd"), std::string::npos) << "no recipe in the README's operator section";
   const std::string page = testing::readFile(fs::path(SVMENU_SOURCE_DIR) / "man/svmenu.1.in").value_or("");
