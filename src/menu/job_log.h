@@ -6,7 +6,9 @@
 // Callers name the event; the texts are job_log_messages.h's, and the
 // priority is chosen here: a job that failed or was refused is a warning, a
 // fatal error or a refused settings file an error, the rest information.
+// Every line goes out cut to logLineLimit (cutLogLine).
 #include <chrono>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -59,6 +61,8 @@ public:
                        std::string_view why);
 
 private:
+  void write(LogPriority priority, std::string text);
+
   SystemLog& log_;
   SessionFacts session_;
 };

@@ -9,11 +9,11 @@ std::string jobText(const LoggedJob& job) {
 }
 
 std::string userText(const SessionFacts& session) {
-  return session.user.empty() ? std::string("an unknown user") : escapeControls(session.user);
+  return session.user.empty() ? std::string("an unknown user") : escapeForLog(session.user);
 }
 
 std::string terminalText(const SessionFacts& session) {
-  return session.terminal.empty() ? std::string("no terminal") : escapeControls(session.terminal);
+  return session.terminal.empty() ? std::string("no terminal") : escapeForLog(session.terminal);
 }
 
 }  // namespace
@@ -34,16 +34,16 @@ std::string jobStartedText(const LoggedJob& job, const SessionFacts& session, st
   // A job from --job has no menu on a terminal: it may run from a timer
   // with no terminal at all, and the origin is what tells it apart.
   const std::string where = session.origin == JobOrigin::jobOption ? " from --job" : " on " + terminalText(session);
-  return jobText(job) + " started by " + userText(session) + where + " in " + escapeControls(directory);
+  return jobText(job) + " started by " + userText(session) + where + " in " + escapeForLog(directory);
 }
 
 std::string toolEndedText(const LoggedJob& job, std::string_view tool, int status,
                           std::chrono::steady_clock::duration took) {
   // The interpreter's statuses for a command it could not start, as a shell
   // gives them: the tool itself never ran.
-  if (status == 127) return jobText(job) + ": " + escapeControls(tool) + " was not found (status 127)";
-  if (status == 126) return jobText(job) + ": " + escapeControls(tool) + " could not be run (status 126)";
-  return jobText(job) + ": " + escapeControls(tool) + " ended with status " + std::to_string(status) + " after " +
+  if (status == 127) return jobText(job) + ": " + escapeForLog(tool) + " was not found (status 127)";
+  if (status == 126) return jobText(job) + ": " + escapeForLog(tool) + " could not be run (status 126)";
+  return jobText(job) + ": " + escapeForLog(tool) + " ended with status " + std::to_string(status) + " after " +
          durationText(took);
 }
 
@@ -58,18 +58,18 @@ std::string endAskedBeforeToolText(const LoggedJob& job, JobOrigin origin) {
 }
 
 std::string lockTakenText(const LoggedJob& job, std::string_view directory) {
-  return jobText(job) + ": not started, another job is running in " + escapeControls(directory);
+  return jobText(job) + ": not started, another job is running in " + escapeForLog(directory);
 }
 
 std::string changeableFileRefusedText(const LoggedJob& job, std::string_view directory, std::string_view file) {
-  return jobText(job) + ": not started, this account can change the tool's files in " + escapeControls(directory) +
-         " (" + escapeControls(file) + ")";
+  return jobText(job) + ": not started, this account can change the tool's files in " + escapeForLog(directory) +
+         " (" + escapeForLog(file) + ")";
 }
 
 std::string openFileRefusedText(const LoggedJob& job, std::string_view directory, std::string_view file,
                                 std::string_view why) {
   return jobText(job) + ": not started, another account could change the tool's files in " +
-         escapeControls(directory) + " (" + escapeControls(file) + ": " + escapeControls(why) + ")";
+         escapeForLog(directory) + " (" + escapeForLog(file) + ": " + escapeForLog(why) + ")";
 }
 
 namespace {
@@ -81,7 +81,7 @@ std::string loginRefused(const SessionFacts& session) {
 }  // namespace
 
 std::string loginRefusedCommandText(const SessionFacts& session, std::string_view command) {
-  return loginRefused(session) + "asked to run the command \"" + escapeControls(command) +
+  return loginRefused(session) + "asked to run the command \"" + escapeForLog(command) +
          "\", and it runs no commands";
 }
 
@@ -90,7 +90,7 @@ std::string loginRefusedNoTerminalText(const SessionFacts& session) {
 }
 
 std::string loginRefusedTerminalTypeText(const SessionFacts& session, std::string_view terminalType) {
-  return loginRefused(session) + "the terminal type \"" + escapeControls(terminalType) +
+  return loginRefused(session) + "the terminal type \"" + escapeForLog(terminalType) +
          "\" cannot move the cursor";
 }
 
@@ -102,15 +102,15 @@ std::string menuStartedText(const SessionFacts& session) {
 std::string menuEndedText(int status) { return "menu ended with status " + std::to_string(status); }
 
 std::string fatalErrorText(std::string_view report, std::string_view hostDetail) {
-  std::string text = "fatal error: " + escapeControls(report);
-  if (!hostDetail.empty()) text += "; " + escapeControls(hostDetail);
+  std::string text = "fatal error: " + escapeForLog(report);
+  if (!hostDetail.empty()) text += "; " + escapeForLog(hostDetail);
   return text;
 }
 
 std::string settingsRefusedText(std::string_view report) {
   constexpr std::string_view programName = "svmenu: ";
   if (report.starts_with(programName)) report.remove_prefix(programName.size());
-  return "not started, the settings file cannot be used: " + escapeControls(report);
+  return "not started, the settings file cannot be used: " + escapeForLog(report);
 }
 
 }  // namespace svmenu

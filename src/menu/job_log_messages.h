@@ -1,9 +1,10 @@
 #pragma once
 // The texts of the job log, built from plain facts. Every name and path that
 // comes from the host (a directory, a file, the user, the terminal, a fault's
-// text) goes in with its control characters escaped (escapeControls), so
-// that a file name can neither start a line of its own in a log viewer nor
-// send a sequence to the viewer's terminal.
+// text) goes in with its control characters and backslashes escaped
+// (escapeForLog), so that a file name can neither start a line of its own in
+// a log viewer nor send a sequence to the viewer's terminal, nor pass for an
+// escape.
 #include <chrono>
 #include <string>
 #include <string_view>
