@@ -31,6 +31,10 @@ void JobLog::loginRefusedTerminalType(std::string_view terminalType) {
   write(LogPriority::warning, loginRefusedTerminalTypeText(session_, terminalType));
 }
 
+void JobLog::terminalTypeLeftOut(std::string_view terminalType) {
+  write(LogPriority::warning, terminalTypeLeftOutText(session_, terminalType));
+}
+
 void JobLog::jobStarted(const LoggedJob& job, std::string_view directory) {
   write(LogPriority::info, jobStartedText(job, session_, directory));
 }

@@ -43,6 +43,8 @@ public:
   void loginRefusedCommand(std::string_view command);
   void loginRefusedNoTerminal();
   void loginRefusedTerminalType(std::string_view terminalType);
+  // At a login, a TERM that the jobs do not get (a warning).
+  void terminalTypeLeftOut(std::string_view terminalType);
 
   // A job's life. `directory` is the tool directory as the host names it.
   void jobStarted(const LoggedJob& job, std::string_view directory);

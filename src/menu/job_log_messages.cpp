@@ -94,6 +94,11 @@ std::string loginRefusedTerminalTypeText(const SessionFacts& session, std::strin
          "\" cannot move the cursor";
 }
 
+std::string terminalTypeLeftOutText(const SessionFacts& session, std::string_view terminalType) {
+  return "login of " + userText(session) + " on " + terminalText(session) + ": the jobs get no TERM, since \"" +
+         escapeForLog(terminalType) + "\" is no terminal type (1 to 64 letters, digits, '.', '_', '+' or '-')";
+}
+
 std::string menuStartedText(const SessionFacts& session) {
   return "menu started by " + userText(session) + " on " + terminalText(session) +
          (session.login ? ", as the account's login" : ", not as a login");

@@ -44,6 +44,9 @@ std::string openFileRefusedText(const LoggedJob& job, std::string_view directory
 std::string loginRefusedCommandText(const SessionFacts& session, std::string_view command);
 std::string loginRefusedNoTerminalText(const SessionFacts& session);
 std::string loginRefusedTerminalTypeText(const SessionFacts& session, std::string_view terminalType);
+// At a login: "login of USER on TERMINAL: the jobs get no TERM, ..." for a
+// TERM that names no terminal type.
+std::string terminalTypeLeftOutText(const SessionFacts& session, std::string_view terminalType);
 std::string menuStartedText(const SessionFacts& session);
 std::string menuEndedText(int status);
 // The report's line, and after it what the host told besides (FatalError's

@@ -74,6 +74,9 @@ TEST(JobLog, EachEventHasItsPriorityAndItsText) {
        "login of operator on /dev/pts/3 refused: it needs a terminal on standard input and output"},
       {[&](JobLog& log) { log.loginRefusedTerminalType("dumb"); }, LogPriority::warning,
        "login of operator on /dev/pts/3 refused: the terminal type \"dumb\" cannot move the cursor"},
+      {[&](JobLog& log) { log.terminalTypeLeftOut("xterm\x1b]0;x\x07"); }, LogPriority::warning,
+       "login of operator on /dev/pts/3: the jobs get no TERM, since \"xterm\\x1b]0;x\\x07\" is no terminal type "
+       "(1 to 64 letters, digits, '.', '_', '+' or '-')"},
       {[&](JobLog& log) { log.menuStarted(); }, LogPriority::info,
        "menu started by operator on /dev/pts/3, not as a login"},
       {[&](JobLog& log) { log.menuEnded(0); }, LogPriority::info, "menu ended with status 0"},
