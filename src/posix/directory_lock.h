@@ -8,9 +8,10 @@
 // until the tool, and everything the tool started, has ended too.
 //
 // What they inherit is a descriptor of the tool directory opened for
-// reading, which is also their current directory: it lets them do nothing
-// that their current directory does not, but hold the lock (or let go of
-// it, for their own job).
+// reading only, by the account they run as: their own current directory,
+// which they can read and search already. It gives them no file they could
+// not open through it, only a share of the lock, which they hold on (or let
+// go of, for their own job alone).
 #include <memory>
 #include <string>
 

@@ -64,35 +64,62 @@ bool SyslogSystemLog::deliver(const std::string& line, Clock::time_point deadlin
 }
 
 bool SyslogSystemLog::connect(Clock::time_point deadline) {
+  LoggerConnection connection = connectToLogger(path_, deadline);
+  if (!connection.socket) return false;
+  socket_ = std::move(connection.socket);
+  stream_ = connection.stream;
+  return true;
+}
+
+LoggerConnection connectToLogger(const std::string& path, std::chrono::steady_clock::time_point deadline) {
+  LoggerConnection connection;
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
-  if (path_.size() >= sizeof address.sun_path) return false;
-  std::memcpy(address.sun_path, path_.c_str(), path_.size() + 1);
+  if (path.size() >= sizeof address.sun_path) {
+    connection.error = ENAMETOOLONG;
+    return connection;
+  }
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
   const auto* named = reinterpret_cast<const sockaddr*>(&address);
   // Not inherited by the jobs' commands, and never a wait.
   FileDescriptor datagram(::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-  if (!datagram) return false;
-  if (::connect(datagram.get(), named, sizeof address) == 0) {
-    socket_ = std::move(datagram);
-    stream_ = false;
-    return true;
+  if (!datagram) {
+    connection.error = errno;
+    return connection;
   }
+  if (::connect(datagram.get(), named, sizeof address) == 0) {
+    connection.socket = std::move(datagram);
+    return connection;
+  }
+  connection.error = errno;
   // EPROTOTYPE: /dev/log is a stream socket.
-  if (errno != EPROTOTYPE) return false;
+  if (connection.error != EPROTOTYPE) return connection;
   FileDescriptor stream(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-  if (!stream) return false;
+  if (!stream) {
+    connection.error = errno;
+    return connection;
+  }
   if (::connect(stream.get(), named, sizeof address) != 0) {
+    connection.error = errno;
     // EAGAIN on Linux: the listener's queue of connections is full, which
     // no wait of ours would empty in time.
-    if (errno != EINPROGRESS && errno != EINTR) return false;
-    if (!waitWritable(stream.get(), deadline)) return false;
+    if (connection.error != EINPROGRESS && connection.error != EINTR) return connection;
+    if (!waitWritable(stream.get(), deadline)) {
+      connection.error = ETIMEDOUT;
+      return connection;
+    }
     int error = 0;
     socklen_t size = sizeof error;
-    if (::getsockopt(stream.get(), SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0) return false;
+    if (::getsockopt(stream.get(), SOL_SOCKET, SO_ERROR, &error, &size) != 0) error = errno;
+    if (error != 0) {
+      connection.error = error;
+      return connection;
+    }
   }
-  socket_ = std::move(stream);
-  stream_ = true;
-  return true;
+  connection.socket = std::move(stream);
+  connection.stream = true;
+  connection.error = 0;
+  return connection;
 }
 
 SyslogSystemLog::Sent SyslogSystemLog::sendDatagram(const std::string& line) {

@@ -24,6 +24,20 @@ namespace svmenu {
 
 inline constexpr std::string_view devLogPath = "/dev/log";
 
+// A connection to the logger's socket at `path`, made as the log makes it:
+// a datagram socket, else (where the socket is a stream one) a stream
+// socket, connected without blocking and waited for at most until
+// `deadline`. Both are non-blocking and close-on-exec. Without a socket,
+// `error` is why: the datagram socket's errno, or the stream one's where
+// the datagram one failed for its type alone (EAGAIN there: the listener's
+// queue of connections is full).
+struct LoggerConnection {
+  FileDescriptor socket;
+  bool stream = false;
+  int error = 0;
+};
+LoggerConnection connectToLogger(const std::string& path, std::chrono::steady_clock::time_point deadline);
+
 class SyslogSystemLog final : public SystemLog {
 public:
   static constexpr std::chrono::milliseconds streamPatience{100};

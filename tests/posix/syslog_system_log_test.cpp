@@ -9,6 +9,8 @@
 #include <syslog.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <regex>
@@ -142,6 +144,11 @@ TEST(SyslogSystemLog, AStreamListenerThatNeverAcceptsCostsTheLine) {
   SyslogSystemLog log(path);
   for (int i = 0; i < 3; ++i) log.write(LogPriority::info, "job " + std::to_string(i));
   EXPECT_EQ(log.lostLines(), 3u);
+  // What --check is told about it.
+  const LoggerConnection connection =
+      connectToLogger(path, std::chrono::steady_clock::now() + SyslogSystemLog::streamPatience);
+  EXPECT_FALSE(connection.socket);
+  EXPECT_EQ(connection.error, EAGAIN);
 }
 
 // A stream that is connected but never read: lines go until its buffer is
