@@ -5,10 +5,19 @@
 //   nothing.
 // - 8-bit C1 introducers stand for ESC and their 7-bit letter: 0x9B for
 //   ESC [ (CSI), 0x8F for ESC O (SS3), 0x90, 0x98, 0x9D, 0x9E and 0x9F for
-//   the strings, and 0x9C (ST) ends a string. In a UTF-8 locale they are the
-//   characters U+009B and so on (nobody types those as text) and a byte
-//   0x9B alone is a stray continuation byte, nothing; in any other locale
-//   they are the bytes themselves. Other C1 controls are nothing.
+//   the strings, and 0x9C (ST) ends a string. Each comes in two encodings,
+//   the byte itself and the UTF-8 character (C2 9B for U+009B, and so on),
+//   and both are taken in either locale: a terminal set up for the other
+//   character set must not have its replies cut into keys. (Nobody types
+//   U+009B as text, and a lone 0x9B is no UTF-8.) ESC before one is Alt
+//   with that sequence, as ESC before ESC [ is. Other C1 controls are
+//   nothing.
+// - Inside a CSI, an SS3, an nF sequence or after ESC [ [, a C1 introducer
+//   in either encoding cuts the unit short (it gives nothing) and begins a
+//   new one, as ESC does.
+// - Inside a string, in a UTF-8 locale, a byte 0x9C that continues a
+//   character (as in U+2713, E2 9C 93) is text; alone it is ST. In another
+//   locale each byte is a character, and 0x9C is ST.
 // - ESC followed by intermediate bytes (0x20-0x2F) and a final byte
 //   (0x30-0x7E) is one escape sequence (ECMA-48's nF shape, ESC SP 1 for
 //   one) and gives nothing. ESC and one intermediate followed by a timeout
@@ -63,6 +72,10 @@ bool isIntroducer(std::uint8_t byte) {
 }
 
 bool isControl(std::uint8_t byte) { return byte < 0x20 || byte == del; }
+
+// A byte that may begin a C1 introducer: the introducer itself, or the
+// lead byte of its UTF-8 form.
+bool beginsIntroducer(std::uint8_t byte) { return isIntroducer(byte) || byte == utf8C1; }
 
 InputUnit noKey() { return InputUnit{}; }
 
@@ -119,7 +132,7 @@ std::optional<InputUnit> UnitCutter::begin(std::uint8_t byte) {
     return std::nullopt;
   }
   if (byte < 0x80) return oneByte(byte, false);
-  if (charset_ == Charset::eightBit && byte < 0xa0) {
+  if (byte < 0xa0) {
     if (isIntroducer(byte)) return introducer(byte, false);
     return noKey();
   }
@@ -156,6 +169,7 @@ std::optional<InputUnit> UnitCutter::afterEscape(bool alt, std::uint8_t byte) {
     state_ = Intermediates{Bytes(byte)};
     return std::nullopt;
   }
+  if (isIntroducer(byte)) return introducer(byte, true);
   if (byte >= 0x80) {
     const int length = utf8Length(byte);
     close();
@@ -173,9 +187,15 @@ std::optional<InputUnit> UnitCutter::restartAtEscape() {
   return std::nullopt;
 }
 
+std::optional<InputUnit> UnitCutter::restartAt(std::uint8_t byte) {
+  close();
+  return begin(byte);
+}
+
 // ESC, intermediates, then a final byte: one sequence, no key.
 std::optional<InputUnit> UnitCutter::next(Intermediates& state, std::uint8_t byte) {
   if (byte == esc) return restartAtEscape();
+  if (beginsIntroducer(byte)) return restartAt(byte);
   if (byte >= 0x20 && byte < 0x30) {
     state.bytes.append(byte);
     return std::nullopt;
@@ -187,6 +207,7 @@ std::optional<InputUnit> UnitCutter::next(Intermediates& state, std::uint8_t byt
 
 std::optional<InputUnit> UnitCutter::next(ControlSequence& state, std::uint8_t byte) {
   if (byte == esc) return restartAtEscape();
+  if (beginsIntroducer(byte)) return restartAt(byte);
   if (isControl(byte) || byte >= 0x80) {
     close();
     return noKey();
@@ -228,6 +249,7 @@ std::optional<InputUnit> UnitCutter::finishControlSequence(const ControlSequence
 
 std::optional<InputUnit> UnitCutter::next(LinuxFKey& state, std::uint8_t byte) {
   if (byte == esc) return restartAtEscape();
+  if (beginsIntroducer(byte)) return restartAt(byte);
   const bool alt = state.alt;
   close();
   return InputUnit{InputUnit::Kind::linuxFKey, alt, {}, static_cast<char>(byte)};
@@ -235,6 +257,7 @@ std::optional<InputUnit> UnitCutter::next(LinuxFKey& state, std::uint8_t byte) {
 
 std::optional<InputUnit> UnitCutter::next(SingleShift& state, std::uint8_t byte) {
   if (byte == esc) return restartAtEscape();
+  if (beginsIntroducer(byte)) return restartAt(byte);
   if (byte >= 0x30 && byte < 0x40) {
     state.body.append(byte);
     return std::nullopt;
@@ -248,31 +271,41 @@ std::optional<InputUnit> UnitCutter::next(SingleShift& state, std::uint8_t byte)
 }
 
 std::optional<InputUnit> UnitCutter::next(ControlString& state, std::uint8_t byte) {
-  switch (state.at) {
-    case ControlString::At::escape:
-      close();
-      if (byte == '\\') return noKey();
-      // Not ST: the string ends unfinished and this ESC begins the next unit.
-      state_ = Escape{};
-      return afterEscape(false, byte);
-    case ControlString::At::c2:
-      state.at = ControlString::At::body;
-      if (byte == st) {
+  if (state.afterEscape) {
+    close();
+    if (byte == '\\') return noKey();
+    // Not ST: the string ends unfinished and this ESC begins the next unit.
+    state_ = Escape{};
+    return afterEscape(false, byte);
+  }
+  // A character of the text, in a UTF-8 locale: a 0x9C in it is no ST,
+  // unless the character is U+009C itself.
+  if (state.lead != 0) {
+    if (continuesUtf8(state.lead, state.index, byte)) {
+      if (state.lead == utf8C1 && byte == st) {
         close();
         return noKey();
       }
-      break;
-    case ControlString::At::body: break;
+      if (++state.index == state.length) state.lead = 0;
+      return std::nullopt;
+    }
+    state.lead = 0;  // a character broken: the byte is taken as it comes
   }
   if (byte == esc) {
-    state.at = ControlString::At::escape;
+    state.afterEscape = true;
     return std::nullopt;
   }
-  if (byte == bel || byte == can || byte == sub || (charset_ == Charset::eightBit && byte == st)) {
+  if (byte == bel || byte == can || byte == sub || byte == st) {
     close();
     return noKey();
   }
-  if (charset_ == Charset::utf8 && byte == utf8C1) state.at = ControlString::At::c2;
+  if (charset_ == Charset::utf8) {
+    if (const int length = utf8Length(byte); length > 0) {
+      state.lead = byte;
+      state.index = 1;
+      state.length = static_cast<std::uint8_t>(length);
+    }
+  }
   return std::nullopt;
 }
 
@@ -281,7 +314,11 @@ std::optional<InputUnit> UnitCutter::next(Utf8Character& state, std::uint8_t byt
   if (!continuesUtf8(lead, state.bytes.size(), byte)) return begin(byte);
   state.bytes.append(byte);
   if (state.bytes.size() < state.length) return std::nullopt;
-  if (charset_ == Charset::utf8 && lead == utf8C1 && isIntroducer(byte)) return introducer(byte, state.alt);
+  if (lead == utf8C1 && isIntroducer(byte)) return introducer(byte, state.alt);
+  if (lead == utf8C1 && byte < 0xa0) {  // another C1 control, as the byte alone
+    close();
+    return noKey();
+  }
   InputUnit unit{InputUnit::Kind::character, state.alt, std::string(state.bytes.view()), 0};
   close();
   return unit;

@@ -50,10 +50,11 @@ inline constexpr int lateByteTimeouts = 10;
 // (about 3 s without a byte: a paste whose end marker was lost).
 inline constexpr int pasteTimeouts = 100;
 
-// The character set of the locale: it decides how the C1 introducers CSI and
-// SS3 (and DCS, SOS, OSC, PM, APC and ST) of 8-bit terminals arrive. In
-// UTF-8 they are the characters U+009B, U+008F, ...; in any other character
-// set the single bytes 0x9B, 0x8F, ...
+// The character set of the locale. The C1 introducers CSI and SS3 (and DCS,
+// SOS, OSC, PM, APC and ST) of 8-bit terminals are taken in both their
+// encodings whatever it is, as the bytes 0x9B, 0x8F, ... and as the UTF-8
+// characters U+009B, U+008F, ...; it decides only how the text of a string
+// is read, so that a 0x9C in it is known for ST or for part of a character.
 enum class Charset { utf8, eightBit };
 
 // One whole unit of input.
@@ -131,12 +132,12 @@ private:
     Bytes body;
   };
   struct ControlString {  // DCS, OSC, APC, PM or SOS body
-    enum class At : std::uint8_t {
-      body,
-      escape,  // after ESC: ST if a backslash follows
-      c2,      // after 0xC2 in UTF-8: ST if 0x9C follows
-    };
-    At at = At::body;
+    bool afterEscape = false;  // ST if a backslash follows
+    // In a UTF-8 locale, the character of the text under way: its lead
+    // byte (0 when none is), the index of its next byte, and its length.
+    std::uint8_t lead = 0;
+    std::uint8_t index = 0;
+    std::uint8_t length = 0;
   };
   struct Utf8Character {  // a lead byte and some of its continuation bytes
     bool alt = false;
@@ -169,6 +170,7 @@ private:
   std::optional<InputUnit> introducer(std::uint8_t c1, bool alt);
   std::optional<InputUnit> finishControlSequence(const ControlSequence& state, char final);
   std::optional<InputUnit> restartAtEscape();
+  std::optional<InputUnit> restartAt(std::uint8_t byte);
   void close();
 
   Charset charset_;

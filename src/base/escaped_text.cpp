@@ -1,5 +1,7 @@
 #include "base/escaped_text.h"
 
+#include <algorithm>
+
 namespace svmenu {
 
 namespace {
@@ -44,38 +46,75 @@ std::size_t utf8Sequence(std::string_view text, char32_t& codePoint) {
   return length;
 }
 
-// The C1 controls, and the characters that turn the direction of the text
-// that follows: both change how a viewer shows the rest of a line.
+// The C1 controls, the characters that set or turn the direction of the
+// text around them, those that break a line in a viewer that knows them,
+// and the invisible byte order mark: each changes how a viewer shows the
+// rest of a line, or hides what is there.
 bool isHiddenControl(char32_t codePoint) {
   return (codePoint >= 0x80 && codePoint <= 0x9F) || (codePoint >= 0x202A && codePoint <= 0x202E) ||
-         (codePoint >= 0x2066 && codePoint <= 0x2069);
+         (codePoint >= 0x2066 && codePoint <= 0x2069) || codePoint == 0x200E || codePoint == 0x200F ||
+         codePoint == 0x061C || codePoint == 0x2028 || codePoint == 0x2029 || codePoint == 0xFEFF;
 }
 
-}  // namespace
-
-std::string escapeControls(std::string_view text) {
-  std::string escaped;
-  escaped.reserve(text.size());
+std::string escaped(std::string_view text, bool backslash) {
+  std::string out;
+  out.reserve(text.size());
   while (!text.empty()) {
     const auto byte = static_cast<unsigned char>(text[0]);
     if (byte < 0x80) {
-      if (byte < 0x20 || byte == 0x7F) appendByteEscape(escaped, byte);
-      else escaped += text[0];
+      if (byte < 0x20 || byte == 0x7F) appendByteEscape(out, byte);
+      else if (byte == '\\' && backslash) out += "\\\\";
+      else out += text[0];
       text.remove_prefix(1);
       continue;
     }
     char32_t codePoint = 0;
     const std::size_t length = utf8Sequence(text, codePoint);
     if (length == 0) {
-      appendByteEscape(escaped, byte);  // not UTF-8: a raw C1 byte, say
+      appendByteEscape(out, byte);  // not UTF-8: a raw C1 byte, say
       text.remove_prefix(1);
     } else {
-      if (isHiddenControl(codePoint)) appendCodePointEscape(escaped, codePoint);
-      else escaped += text.substr(0, length);
+      if (isHiddenControl(codePoint)) appendCodePointEscape(out, codePoint);
+      else out += text.substr(0, length);
       text.remove_prefix(length);
     }
   }
-  return escaped;
+  return out;
+}
+
+// The length of the character or escape at the start of an escaped line.
+std::size_t unitLength(std::string_view line) {
+  if (line[0] == '\\' && line.size() >= 2) {
+    if (line[1] == 'x') return std::min<std::size_t>(4, line.size());
+    if (line[1] == 'u') {
+      const std::size_t close = line.find('}');
+      return close == std::string_view::npos ? line.size() : close + 1;
+    }
+    return 2;
+  }
+  char32_t codePoint = 0;
+  const std::size_t length = utf8Sequence(line, codePoint);
+  return length == 0 ? 1 : length;
+}
+
+}  // namespace
+
+std::string escapeControls(std::string_view text) { return escaped(text, false); }
+
+std::string escapeForLog(std::string_view text) { return escaped(text, true); }
+
+std::string cutLogLine(std::string line) {
+  if (line.size() <= logLineLimit) return line;
+  const std::string mark = " [cut: " + std::to_string(line.size()) + " bytes in all]";
+  const std::size_t room = logLineLimit - mark.size();
+  std::size_t kept = 0;
+  for (;;) {
+    const std::size_t next = kept + unitLength(std::string_view(line).substr(kept));
+    if (next > room) break;
+    kept = next;
+  }
+  line.resize(kept);
+  return line + mark;
 }
 
 }  // namespace svmenu

@@ -25,6 +25,7 @@
 #include "posix/command_options.h"
 #include "posix/environment.h"
 #include "posix/login/check_command.h"
+#include "posix/login/job_environment.h"
 #include "posix/login/own_environment.h"
 #include "posix/login/settings_file.h"
 #include "posix/login/settings_order.h"
@@ -96,7 +97,11 @@ int main(int argc, char** argv) try {
   // the menu was started with, whatever a job gets.
   const svmenu::SettledSettings settled =
       svmenu::settleSettings(start.login, std::get<svmenu::FileSettings>(file), svmenu::environmentEntries());
-  if (start.login) svmenu::takeLibraryPathsFromJob(settled.jobEnvironment);
+  if (start.login) {
+    svmenu::takeLibraryPathsFromJob(settled.jobEnvironment);
+    if (const auto leftOut = svmenu::terminalTypeLeftOut(svmenu::environmentEntries()))
+      log.terminalTypeLeftOut(*leftOut);
+  }
   // At a login the account may not run what it could change, and root never
   // runs what another account could. The same guard for the menu's jobs and
   // for --job's.

@@ -6,8 +6,10 @@
 // Callers name the event; the texts are job_log_messages.h's, and the
 // priority is chosen here: a job that failed or was refused is a warning, a
 // fatal error or a refused settings file an error, the rest information.
+// Every line goes out cut to logLineLimit (cutLogLine).
 #include <chrono>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -42,6 +44,8 @@ public:
   void loginRefusedCommand(std::string_view command);
   void loginRefusedNoTerminal();
   void loginRefusedTerminalType(std::string_view terminalType);
+  // At a login, a TERM that the jobs do not get (a warning).
+  void terminalTypeLeftOut(std::string_view terminalType);
 
   // A job's life. `directory` is the tool directory as the host names it.
   // Each line names where the job came from (session().origin).
@@ -67,6 +71,8 @@ public:
                        std::string_view why);
 
 private:
+  void write(LogPriority priority, std::string text);
+
   SystemLog& log_;
   SessionFacts session_;
 };

@@ -16,11 +16,11 @@ std::string jobText(const LoggedJob& job, JobOrigin origin) {
 }
 
 std::string userText(const SessionFacts& session) {
-  return session.user.empty() ? std::string("an unknown user") : escapeControls(session.user);
+  return session.user.empty() ? std::string("an unknown user") : escapeForLog(session.user);
 }
 
 std::string terminalText(const SessionFacts& session) {
-  return session.terminal.empty() ? std::string("no terminal") : escapeControls(session.terminal);
+  return session.terminal.empty() ? std::string("no terminal") : escapeForLog(session.terminal);
 }
 
 // " (held by pid 1234)" after the directory whose lock another job holds,
@@ -31,21 +31,21 @@ std::string heldByText(const std::optional<LockHolder>& holder) {
 
 // "the job running in DIRECTORY (held by pid 1234)".
 std::string otherJobText(std::string_view directory, const std::optional<LockHolder>& holder) {
-  return "the job running in " + escapeControls(directory) + heldByText(holder);
+  return "the job running in " + escapeForLog(directory) + heldByText(holder);
 }
 
 std::string findingText(const FailedSetupCopy& copy) {
   const SetupCopyFinding& finding = *copy.finding;
-  const std::string reason = " (" + escapeControls(finding.reason) + ")";
+  const std::string reason = " (" + escapeForLog(finding.reason) + ")";
   switch (finding.kind) {
     case SetupCopyFinding::Kind::sourceMissing:
-      return escapeControls(copy.source) + " is not in " + escapeControls(copy.directory);
+      return escapeForLog(copy.source) + " is not in " + escapeForLog(copy.directory);
     case SetupCopyFinding::Kind::sourceUnreadable:
-      return escapeControls(copy.source) + " cannot be read" + reason;
+      return escapeForLog(copy.source) + " cannot be read" + reason;
     case SetupCopyFinding::Kind::targetUnwritable:
-      return escapeControls(copy.target) + " cannot be written" + reason;
+      return escapeForLog(copy.target) + " cannot be written" + reason;
     case SetupCopyFinding::Kind::targetCannotBeMade:
-      return escapeControls(copy.target) + " cannot be made in " + escapeControls(copy.directory) + reason;
+      return escapeForLog(copy.target) + " cannot be made in " + escapeForLog(copy.directory) + reason;
   }
   return {};
 }
@@ -68,12 +68,12 @@ std::string jobStartedText(const LoggedJob& job, const SessionFacts& session, st
   // A job from --job has no menu on a terminal: it may run from a timer
   // with no terminal at all, and the origin is what tells it apart.
   const std::string where = session.origin == JobOrigin::jobOption ? " from --job" : " on " + terminalText(session);
-  return jobText(job) + " started by " + userText(session) + where + " in " + escapeControls(directory);
+  return jobText(job) + " started by " + userText(session) + where + " in " + escapeForLog(directory);
 }
 
 std::string toolEndedText(const LoggedJob& job, JobOrigin origin, std::string_view tool, int status,
                           std::chrono::steady_clock::duration took) {
-  const std::string prefix = jobText(job, origin) + ": " + escapeControls(tool);
+  const std::string prefix = jobText(job, origin) + ": " + escapeForLog(tool);
   // The interpreter's statuses for a command it could not start, as a shell
   // gives them: the tool itself never ran.
   if (status == 127) return prefix + " was not found (status 127)";
@@ -82,7 +82,7 @@ std::string toolEndedText(const LoggedJob& job, JobOrigin origin, std::string_vi
 }
 
 std::string setupCopyFailedText(const LoggedJob& job, JobOrigin origin, const FailedSetupCopy& copy) {
-  std::string text = jobText(job, origin) + ": the setup copy " + escapeControls(copy.command) +
+  std::string text = jobText(job, origin) + ": the setup copy " + escapeForLog(copy.command) +
                      " ended with status " + std::to_string(copy.status);
   if (copy.finding) text += ": " + findingText(copy);
   return text + "; the tool was not started";
@@ -95,7 +95,7 @@ std::string endAskedBeforeToolText(const LoggedJob& job, JobOrigin origin) {
 
 std::string lockTakenText(const LoggedJob& job, JobOrigin origin, std::string_view directory,
                           const std::optional<LockHolder>& holder) {
-  return jobText(job, origin) + ": not started, another job is running in " + escapeControls(directory) +
+  return jobText(job, origin) + ": not started, another job is running in " + escapeForLog(directory) +
          heldByText(holder);
 }
 
@@ -122,13 +122,13 @@ std::string lockWaitEndedText(const LoggedJob& job, JobOrigin origin, std::strin
 std::string changeableFileRefusedText(const LoggedJob& job, JobOrigin origin, std::string_view directory,
                                       std::string_view file) {
   return jobText(job, origin) + ": not started, this account can change the tool's files in " +
-         escapeControls(directory) + " (" + escapeControls(file) + ")";
+         escapeForLog(directory) + " (" + escapeForLog(file) + ")";
 }
 
 std::string openFileRefusedText(const LoggedJob& job, JobOrigin origin, std::string_view directory,
                                 std::string_view file, std::string_view why) {
   return jobText(job, origin) + ": not started, another account could change the tool's files in " +
-         escapeControls(directory) + " (" + escapeControls(file) + ": " + escapeControls(why) + ")";
+         escapeForLog(directory) + " (" + escapeForLog(file) + ": " + escapeForLog(why) + ")";
 }
 
 namespace {
@@ -140,7 +140,7 @@ std::string loginRefused(const SessionFacts& session) {
 }  // namespace
 
 std::string loginRefusedCommandText(const SessionFacts& session, std::string_view command) {
-  return loginRefused(session) + "asked to run the command \"" + escapeControls(command) +
+  return loginRefused(session) + "asked to run the command \"" + escapeForLog(command) +
          "\", and it runs no commands";
 }
 
@@ -149,8 +149,13 @@ std::string loginRefusedNoTerminalText(const SessionFacts& session) {
 }
 
 std::string loginRefusedTerminalTypeText(const SessionFacts& session, std::string_view terminalType) {
-  return loginRefused(session) + "the terminal type \"" + escapeControls(terminalType) +
+  return loginRefused(session) + "the terminal type \"" + escapeForLog(terminalType) +
          "\" cannot move the cursor";
+}
+
+std::string terminalTypeLeftOutText(const SessionFacts& session, std::string_view terminalType) {
+  return "login of " + userText(session) + " on " + terminalText(session) + ": the jobs get no TERM, since \"" +
+         escapeForLog(terminalType) + "\" is no terminal type (1 to 64 letters, digits, '.', '_', '+' or '-')";
 }
 
 std::string menuStartedText(const SessionFacts& session) {
@@ -161,15 +166,15 @@ std::string menuStartedText(const SessionFacts& session) {
 std::string menuEndedText(int status) { return "menu ended with status " + std::to_string(status); }
 
 std::string fatalErrorText(std::string_view report, std::string_view hostDetail) {
-  std::string text = "fatal error: " + escapeControls(report);
-  if (!hostDetail.empty()) text += "; " + escapeControls(hostDetail);
+  std::string text = "fatal error: " + escapeForLog(report);
+  if (!hostDetail.empty()) text += "; " + escapeForLog(hostDetail);
   return text;
 }
 
 std::string settingsRefusedText(std::string_view report) {
   constexpr std::string_view programName = "svmenu: ";
   if (report.starts_with(programName)) report.remove_prefix(programName.size());
-  return "not started, the settings file cannot be used: " + escapeControls(report);
+  return "not started, the settings file cannot be used: " + escapeForLog(report);
 }
 
 }  // namespace svmenu

@@ -1,9 +1,10 @@
 #pragma once
 // The texts of the job log, built from plain facts. Every name and path that
 // comes from the host (a directory, a file, the user, the terminal, a fault's
-// text) goes in with its control characters escaped (escapeControls), so
-// that a file name can neither start a line of its own in a log viewer nor
-// send a sequence to the viewer's terminal.
+// text) goes in with its control characters and backslashes escaped
+// (escapeForLog), so that a file name can neither start a line of its own in
+// a log viewer nor send a sequence to the viewer's terminal, nor pass for an
+// escape.
 #include <chrono>
 #include <optional>
 #include <string>
@@ -76,6 +77,9 @@ std::string openFileRefusedText(const LoggedJob& job, JobOrigin origin, std::str
 std::string loginRefusedCommandText(const SessionFacts& session, std::string_view command);
 std::string loginRefusedNoTerminalText(const SessionFacts& session);
 std::string loginRefusedTerminalTypeText(const SessionFacts& session, std::string_view terminalType);
+// At a login: "login of USER on TERMINAL: the jobs get no TERM, ..." for a
+// TERM that names no terminal type.
+std::string terminalTypeLeftOutText(const SessionFacts& session, std::string_view terminalType);
 std::string menuStartedText(const SessionFacts& session);
 std::string menuEndedText(int status);
 // The report's line, and after it what the host told besides (FatalError's

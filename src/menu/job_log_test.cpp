@@ -128,6 +128,9 @@ TEST(JobLog, EachEventHasItsPriorityAndItsText) {
        "login of operator on /dev/pts/3 refused: it needs a terminal on standard input and output"},
       {[&](JobLog& log) { log.loginRefusedTerminalType("dumb"); }, LogPriority::warning,
        "login of operator on /dev/pts/3 refused: the terminal type \"dumb\" cannot move the cursor"},
+      {[&](JobLog& log) { log.terminalTypeLeftOut("xterm\x1b]0;x\x07"); }, LogPriority::warning,
+       "login of operator on /dev/pts/3: the jobs get no TERM, since \"xterm\\x1b]0;x\\x07\" is no terminal type "
+       "(1 to 64 letters, digits, '.', '_', '+' or '-')"},
       {[&](JobLog& log) { log.menuStarted(); }, LogPriority::info,
        "menu started by operator on /dev/pts/3, not as a login"},
       {[&](JobLog& log) { log.menuEnded(0); }, LogPriority::info, "menu ended with status 0"},
@@ -140,7 +143,7 @@ TEST(JobLog, EachEventHasItsPriorityAndItsText) {
                         "No such file or directory");
        },
        LogPriority::error,
-       "fatal error: Path not found in module SVMENU   at address 0C04:0001; C:\\SAVANTOR is /srv/dos/c/SAVANTOR "
+       "fatal error: Path not found in module SVMENU   at address 0C04:0001; C:\\\\SAVANTOR is /srv/dos/c/SAVANTOR "
        "(drive C: from SVMENU_DRIVE_C in /etc/svmenu.conf line 3): No such file or directory"},
       {[&](JobLog& log) { log.settingsRefused("svmenu: /etc/svmenu.conf: line 3: unknown name 'FOO'"); },
        LogPriority::error,
@@ -250,9 +253,15 @@ TEST(JobLog, ControlCharactersInNamesAndPathsAreEscaped) {
       {"/srv/\x9b" "2J", "/srv/\\x9b2J"},
       {"/srv/\xc2\x9b" "2J", "/srv/\\u{009b}2J"},
       {"\xc2\x80\xc2\x9f\xc2\xa0", "\\u{0080}\\u{009f}\xc2\xa0"},
-      // Bidirectional overrides and isolates; the marks and text around them stay.
+      // Bidirectional overrides and isolates, and the text around them.
       {"evil\xe2\x80\xaetxt.SV", "evil\\u{202e}txt.SV"},
-      {"\xe2\x80\xaa\xe2\x80\xad\xe2\x81\xa6\xe2\x81\xa9\xe2\x80\x8f", "\\u{202a}\\u{202d}\\u{2066}\\u{2069}\xe2\x80\x8f"},
+      {"\xe2\x80\xaa\xe2\x80\xad\xe2\x81\xa6\xe2\x81\xa9", "\\u{202a}\\u{202d}\\u{2066}\\u{2069}"},
+      // The marks that set the direction (LRM, RLM, ALM), the line and
+      // paragraph separators, the byte order mark; their neighbours stay.
+      {"a\xe2\x80\x8e" "b\xe2\x80\x8f" "c\xd8\x9c" "d", "a\\u{200e}b\\u{200f}c\\u{061c}d"},
+      {"line\xe2\x80\xa8" "forged\xe2\x80\xa9" "x", "line\\u{2028}forged\\u{2029}x"},
+      {"\xef\xbb\xbf" "BACKUP", "\\u{feff}BACKUP"},
+      {"\xe2\x80\x8d\xe2\x80\x90\xef\xbb\xbe", "\xe2\x80\x8d\xe2\x80\x90\xef\xbb\xbe"},
       // Bytes that are not UTF-8: Latin-1, a stray continuation, an overlong
       // form, a surrogate, past U+10FFFF, a sequence cut short.
       {"caf\xe9", "caf\\xe9"},
@@ -308,6 +317,77 @@ TEST(JobLog, ControlCharactersInNamesAndPathsAreEscaped) {
        "the cursor"},
   };
   EXPECT_EQ(recorded.messages, expected);
+}
+
+// In the log a backslash is an escape of its own, so that a name cannot
+// hold what reads as one: a typed "\x0a" is not an escaped line end. On
+// the terminal a backslash stays (C:\SAVANTOR above).
+TEST(JobLog, TheLogEscapesTheBackslashToo) {
+  const struct {
+    const char* raw;
+    const char* escaped;
+  } cases[] = {
+      {"C:\\SAVANTOR", "C:\\\\SAVANTOR"},
+      {"/srv/a\\x0aJan  1 forged", "/srv/a\\\\x0aJan  1 forged"},
+      {"/srv/a\nb", "/srv/a\\x0ab"},
+      {"\\\\\x1b", "\\\\\\\\\\x1b"},
+      {"\xe2\x80\x8f\\", "\\u{200f}\\\\"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.escaped);
+    EXPECT_EQ(escapeForLog(c.raw), c.escaped);
+  }
+  RecordingSystemLog recorded;
+  JobLog log(recorded, {"op", "/dev/pts/3", false});
+  log.jobStarted({1, "FULL backup"}, "/srv/a\\x0aforged");
+  log.fatalError("Path not found", "C:\\SAVANTOR is /srv/c/SAVANTOR");
+  EXPECT_EQ(recorded.messages,
+            (std::vector<LoggedMessage>{
+                {LogPriority::info, "job 1 (FULL backup) started by op on /dev/pts/3 in /srv/a\\\\x0aforged"},
+                {LogPriority::error, "fatal error: Path not found; C:\\\\SAVANTOR is /srv/c/SAVANTOR"}}));
+}
+
+// A line longer than 1,024 bytes is cut to them, at a character and never
+// in the middle of an escape, and says that it was cut and how long it was.
+TEST(JobLog, ALongLineIsCutAtALimitWithAMark) {
+  const std::string fits(logLineLimit, 'a');
+  EXPECT_EQ(cutLogLine(fits), fits);
+  const std::string mark = " [cut: 1025 bytes in all]";
+  const std::size_t room = logLineLimit - mark.size();
+  const struct {
+    const char* name;
+    std::string tail;  // after room - 2 bytes of 'a', to 1025 bytes in all
+    std::string kept;  // of the tail
+  } cases[] = {
+      {"plain", std::string(28, 'b'), "bb"},
+      {"an escape across the cut", "\\x1b" + std::string(24, 'b'), ""},
+      {"an escape just past the cut", "b\\x1b" + std::string(23, 'b'), "b"},
+      {"a backslash escape that ends at the cut", "\\\\" + std::string(26, 'b'), "\\\\"},
+      {"a code point escape across the cut", "\\u{202e}" + std::string(20, 'b'), ""},
+      {"a character across the cut", "b\xe2\x95\x94" + std::string(24, 'b'), "b"},
+      {"a character that ends at the cut", "\xc3\xa9" + std::string(26, 'b'), "\xc3\xa9"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string line = std::string(room - 2, 'a') + c.tail;
+    ASSERT_EQ(line.size(), 1025u);
+    const std::string cut = cutLogLine(line);
+    EXPECT_EQ(cut, std::string(room - 2, 'a') + c.kept + mark);
+    EXPECT_LE(cut.size(), logLineLimit);
+  }
+
+  // A 120 kB path through a message: the line's start, then the mark.
+  RecordingSystemLog recorded;
+  JobLog log(recorded, {"op", "/dev/pts/3", false});
+  const std::string directory = "/srv/" + std::string(120'000, 'd');
+  log.lockTaken({1, "FULL backup"}, directory);
+  ASSERT_EQ(recorded.messages.size(), 1u);
+  const std::string& text = recorded.messages[0].text;
+  const std::string whole = "job 1 (FULL backup): not started, another job is running in " + directory;
+  const std::string ending = " [cut: " + std::to_string(whole.size()) + " bytes in all]";
+  EXPECT_EQ(text.size(), logLineLimit);
+  EXPECT_TRUE(text.ends_with(ending)) << text.substr(text.size() - 40);
+  EXPECT_EQ(text.substr(0, logLineLimit - ending.size()), whole.substr(0, logLineLimit - ending.size()));
 }
 
 TEST(JobLog, DurationsInWholeSecondsMinutesAndHours) {

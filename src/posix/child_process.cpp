@@ -51,8 +51,9 @@ private:
 };
 
 // posix_spawn_file_actions_t for the life of a start: the child keeps its
-// standard input, output and error and nothing else, whatever descriptors
-// this program holds without close-on-exec.
+// standard input, output and error, and the descriptor it is passed, and
+// nothing else, whatever descriptors this program holds without
+// close-on-exec.
 class FileActions {
 public:
   FileActions() { ready_ = ::posix_spawn_file_actions_init(&actions_) == 0; }
@@ -62,11 +63,20 @@ public:
   FileActions(const FileActions&) = delete;
   FileActions& operator=(const FileActions&) = delete;
 
-  int keepOnlyStandardStreams() {
+  int keepOnlyStandardStreams(int passed) {
     if (!ready_) return ENOMEM;
+    int firstClosed = STDERR_FILENO + 1;
+    if (passed >= 0) {
+      // dup2 leaves the copy without close-on-exec; onto itself (the passed
+      // one already at that number) posix_spawn clears the flag the same way.
+      if (const int error = ::posix_spawn_file_actions_adddup2(&actions_, passed, passedDescriptorNumber))
+        return error;
+      firstClosed = passedDescriptorNumber + 1;
+    }
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
-    return ::posix_spawn_file_actions_addclosefrom_np(&actions_, STDERR_FILENO + 1);
+    return ::posix_spawn_file_actions_addclosefrom_np(&actions_, firstClosed);
 #else
+    static_cast<void>(firstClosed);
     return 0;  // left to close-on-exec
 #endif
   }
@@ -81,11 +91,12 @@ private:
 }  // namespace
 
 ChildProcess::Started ChildProcess::start(const std::string& program, const std::vector<std::string>& arguments,
-                                          const std::vector<std::string>& environment, ChildSignals signals) {
+                                          const std::vector<std::string>& environment, ChildSignals signals,
+                                          int passed) {
   SpawnAttributes attributes;
   if (const int error = attributes.setCleanSignals(signals)) return {std::nullopt, error};
   FileActions actions;
-  if (const int error = actions.keepOnlyStandardStreams()) return {std::nullopt, error};
+  if (const int error = actions.keepOnlyStandardStreams(passed)) return {std::nullopt, error};
 
   const auto pointers = [](const std::vector<std::string>& strings) {
     std::vector<char*> list;

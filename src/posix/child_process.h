@@ -18,18 +18,25 @@ struct ChildSignals {
   bool stopsIgnored = false;
 };
 
+// Where a child gets a descriptor of this process besides its standard
+// streams: the one that ChildProcess::start passes on.
+inline constexpr int passedDescriptorNumber = 3;
+
 class ChildProcess {
 public:
   // Starts `program` (a host path, not searched for in PATH) with `arguments`
   // as its argument vector (the first is its own name), `environment`
   // (NAME=VALUE entries) as its environment and this process's standard
-  // input, output and error (no other descriptor of this process). The
-  // child starts with every signal at its default disposition and none
-  // blocked, whatever this process has set up for itself; only SIGTSTP is
-  // ignored when `signals` says so.
+  // input, output and error; no other descriptor of this process but
+  // `passed`, when it is one (not negative), which the child has as
+  // passedDescriptorNumber, sharing its open file description, and passes
+  // on in turn to what it runs (it is not close-on-exec there). The child
+  // starts with every signal at its default disposition and none blocked,
+  // whatever this process has set up for itself; only SIGTSTP is ignored
+  // when `signals` says so.
   struct Started;
   static Started start(const std::string& program, const std::vector<std::string>& arguments,
-                       const std::vector<std::string>& environment, ChildSignals signals = {});
+                       const std::vector<std::string>& environment, ChildSignals signals = {}, int passed = -1);
 
   ChildProcess(ChildProcess&& other) noexcept;
   ChildProcess& operator=(ChildProcess&&) = delete;

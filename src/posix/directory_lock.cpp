@@ -14,13 +14,17 @@ namespace svmenu {
 
 namespace {
 
-// The open directory whose lock this menu holds; closing it releases the lock.
+// The open directory whose lock this menu holds; closing it, and every
+// descriptor the job's commands inherited of it, releases the lock.
 class FlockHold final : public LockHold {
 public:
-  explicit FlockHold(FileDescriptor directory) : directory_(std::move(directory)) {}
+  explicit FlockHold(FileDescriptor directory)
+      : directory_(std::make_shared<const FileDescriptor>(std::move(directory))) {}
+
+  std::weak_ptr<const FileDescriptor> directory() const { return directory_; }
 
 private:
-  FileDescriptor directory_;
+  std::shared_ptr<const FileDescriptor> directory_;
 };
 
 int tryLock(int fd) {
@@ -39,6 +43,11 @@ DirectoryLock lockDirectory(const std::string& path) {
   if (error == 0) return {DirectoryLock::Outcome::held, std::make_unique<FlockHold>(std::move(directory))};
   if (error == EWOULDBLOCK) return {DirectoryLock::Outcome::takenByAnother, nullptr};
   return {DirectoryLock::Outcome::unavailable, nullptr};
+}
+
+std::weak_ptr<const FileDescriptor> lockDescriptor(const DirectoryLock& lock) {
+  if (const auto* hold = dynamic_cast<const FlockHold*>(lock.hold.get())) return hold->directory();
+  return {};
 }
 
 }  // namespace svmenu

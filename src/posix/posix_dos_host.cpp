@@ -24,7 +24,11 @@ std::string PosixDosHost::currentDirectoryPath() {
   return path ? std::string(path.get()) : std::string();
 }
 
-DirectoryLock PosixDosHost::lockCurrentDirectory() { return lockDirectory("."); }
+DirectoryLock PosixDosHost::lockCurrentDirectory() {
+  DirectoryLock lock = lockDirectory(".");
+  lock_ = lockDescriptor(lock);
+  return lock;
+}
 
 DirectoryLock PosixDosHost::waitForCurrentDirectoryLock(std::optional<std::chrono::seconds> atMost) {
   using Clock = ProcessSignals::Clock;
@@ -32,7 +36,10 @@ DirectoryLock PosixDosHost::waitForCurrentDirectoryLock(std::optional<std::chron
   if (atMost) deadline = Clock::now() + *atMost;
   for (;;) {
     DirectoryLock lock = lockDirectory(".");
-    if (lock.outcome != DirectoryLock::Outcome::takenByAnother) return lock;
+    if (lock.outcome != DirectoryLock::Outcome::takenByAnother) {
+      lock_ = lockDescriptor(lock);
+      return lock;
+    }
     const Clock::time_point now = Clock::now();
     if (deadline && now >= *deadline) return lock;
     Clock::time_point next = now + retryInterval;
@@ -55,7 +62,8 @@ std::optional<ChangeableToolFile> PosixDosHost::changeableToolFile(std::string_v
 }
 
 int PosixDosHost::runCommand(Console& console, std::string_view command) {
-  return svmenu::runCommand(console, signals_, command, settings_, jobEnvironment_);
+  const std::shared_ptr<const FileDescriptor> lock = lock_.lock();
+  return svmenu::runCommand(console, signals_, command, settings_, jobEnvironment_, lock ? lock->get() : -1);
 }
 
 }  // namespace svmenu

@@ -6,6 +6,7 @@
 // commands are the settings decided at the start (menu_settings.h).
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "dos/dos_host.h"
+#include "posix/file_descriptor.h"
 #include "posix/menu_settings.h"
 #include "posix/process_signals.h"
 
@@ -56,6 +58,8 @@ public:
   std::optional<SetupCopyFinding> setupCopyFinding(std::string_view source, std::string_view target) override;
   // What the guard says, if there is one.
   std::optional<ChangeableToolFile> changeableToolFile(std::string_view dosPath) override;
+  // While a lock taken here is held, the command inherits it
+  // (directory_lock.h).
   int runCommand(Console& console, std::string_view command) override;
 
 private:
@@ -63,6 +67,8 @@ private:
   MenuSettings settings_;
   std::vector<std::string> jobEnvironment_;
   ToolFileGuard guard_;
+  // The open directory of the lock last taken, while its hold lives.
+  std::weak_ptr<const FileDescriptor> lock_;
 };
 
 }  // namespace svmenu

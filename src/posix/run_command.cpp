@@ -27,8 +27,9 @@ int exitStatusOf(int waitStatus) {
 // The interpreter as a child process, under the process's signal owner.
 class PosixInterpreterRun final : public InterpreterRun {
 public:
-  PosixInterpreterRun(ProcessSignals& signals, const MenuSettings& settings, const std::vector<std::string>& environment)
-      : signals_(signals), settings_(settings), environment_(environment) {}
+  PosixInterpreterRun(ProcessSignals& signals, const MenuSettings& settings, const std::vector<std::string>& environment,
+                      int lockDescriptor)
+      : signals_(signals), settings_(settings), environment_(environment), lockDescriptor_(lockDescriptor) {}
 
   void findInterpreter() override { interpreter_ = commandInterpreter(settings_); }
 
@@ -45,7 +46,8 @@ public:
   std::optional<StartFailure> start(std::string_view command) override {
     const std::vector<std::string> arguments{interpreter_, "/C", std::string(command)};
     ChildProcess::Started started =
-        ChildProcess::start(interpreter_, arguments, environment_, {.stopsIgnored = signals_.stopsIgnored()});
+        ChildProcess::start(interpreter_, arguments, environment_, {.stopsIgnored = signals_.stopsIgnored()},
+                            lockDescriptor_);
     if (!started.child) {
       startError_ = started.error;
       return startFailureOf(started.error);
@@ -64,6 +66,7 @@ private:
   ProcessSignals& signals_;
   const MenuSettings& settings_;
   const std::vector<std::string>& environment_;
+  const int lockDescriptor_;
   std::string interpreter_;
   int startError_ = 0;
   std::optional<ChildProcess> child_;
@@ -72,8 +75,8 @@ private:
 }  // namespace
 
 int runCommand(Console& console, ProcessSignals& signals, std::string_view command, const MenuSettings& settings,
-               const std::vector<std::string>& environment) {
-  PosixInterpreterRun run(signals, settings, environment);
+               const std::vector<std::string>& environment, int lockDescriptor) {
+  PosixInterpreterRun run(signals, settings, environment, lockDescriptor);
   return runInterpreter(console, run, command);
 }
 

@@ -20,7 +20,11 @@ namespace svmenu {
 // (`signals`, the process's owner) are set as ProcessSignals::ChildRun says,
 // and the interpreter starts with default signals (but an ignored stop at a
 // login), an empty mask, `environment` as its environment and the menu's
-// standard input, output and error, in the current directory.
+// standard input, output and error, in the current directory; and with
+// `lockDescriptor`, when there is one, the open directory of the job's lock
+// (ChildProcess::start), so that the lock is held for as long as the
+// interpreter, the tool or anything they started runs, the menu killed or
+// not.
 //
 // Throws FatalError "Illegal function call" for a command longer than
 // longestCommand and for an interpreter that cannot be started, "Out of
@@ -32,6 +36,6 @@ namespace svmenu {
 // commandStatus: nothing more is started, and a command is never cut short by
 // the menu.
 int runCommand(Console& console, ProcessSignals& signals, std::string_view command, const MenuSettings& settings,
-               const std::vector<std::string>& environment);
+               const std::vector<std::string>& environment, int lockDescriptor = -1);
 
 }  // namespace svmenu

@@ -336,7 +336,10 @@ TEST(KeyDecoderTest, Utf8CharactersAndInvalidBytes) {
       {"\xc0\x80", {N, N}},          // overlong
       {"\xe0\x80\x80", {N, N}},  // overlong: the lead, then two stray bytes
       {"\xed\xa0\x80", {N, N}},  // surrogate
-      {"\xf4\x90\x80\x80", {N, N, N}},  // past U+10FFFF
+      {"\xf4\xa0\x80\x80", {N, N, N}},  // past U+10FFFF
+      // The same with 0x90 after the lead: that byte alone is DCS, whose
+      // string the rest is.
+      {"\xf4\x90\x80\x80\x9c" "5", {N, key("5")}},
       {"\xf5", {N}},
       {"\xff", {N}},
       {"\xe2\x82" "5", {key("5")}},
@@ -364,6 +367,10 @@ TEST(KeyDecoderTest, PastedTextIsNotKeys) {
   expectScripts({{start + "1" + times(pasteTimeouts, T) + "5", results}});
 }
 
+std::vector<std::string> outcomesIn(Charset charset, const std::string& script) {
+  return describe(runScript(script, nullptr, charset));
+}
+
 TEST(KeyDecoderTest, CursorReportOnlyWhileExpected) {
   expectScripts({
       {R + csi + "12;40R", {report(12, 40)}},
@@ -380,7 +387,16 @@ TEST(KeyDecoderTest, CursorReportOnlyWhileExpected) {
       {csi + "12;40R", {N}},
       {csi + "?3;7;1R", {N}},
       {R + csi + "99999999;1R", {report(99999, 1)}},
+      // CSI in both encodings, in both locales.
+      {R + "\x9b" "1;5R", {report(1, 5)}},
+      {R + "\xc2\x9b" "1;5R", {report(1, 5)}},
+      {"\x9b" "1;5R", {key(ext(96))}},
+      {"\xc2\x9b" "1;5R", {key(ext(96))}},
   });
+  for (const std::string& reply : {std::string("\x9b" "1;5R"), std::string("\xc2\x9b" "1;5R")}) {
+    EXPECT_EQ(outcomesIn(Charset::eightBit, R + reply), std::vector<std::string>{report(1, 5)}) << escapeBytes(reply);
+    EXPECT_EQ(outcomesIn(Charset::eightBit, reply), std::vector<std::string>{key(ext(96))}) << escapeBytes(reply);
+  }
 }
 
 // Every sequence the tests know, and many shapes around them.
@@ -390,6 +406,9 @@ std::vector<std::string> sequenceTable() {
       csi + "200~12345" + csi + "15~" + csi + "201~", "\x1bP1$r5m\x1b\\", "\x1b]5;5\x07", "\x1b_5\x1b\\",
       csi + "?2004;1$y", csi + "?1;2c", csi + times(40, "5") + "~", csi + "1;2R", csi + "12;5R",
       "\x1b\xc3\xa9",
+      // A cursor-position reply in the other encoding of CSI than the
+      // locale's: the byte, and the UTF-8 character.
+      "\x9b" "1;5R", "\xc2\x9b" "1;5R",
   };
   for (int n = 0; n <= 40; ++n) {
     const std::string number = std::to_string(n);
@@ -421,12 +440,16 @@ std::vector<std::string> sequenceTable() {
 
 TEST(KeyDecoderTest, NoSequenceEverGivesAChoiceDigit) {
   const std::vector<std::string> table = sequenceTable();
+  // In a UTF-8 locale and in an 8-bit one.
   const auto check = [](const std::string& script) {
-    for (const DecoderStep& step : runScript(script)) {
-      if (step.kind != DecoderStep::Kind::key) continue;
-      const bool digit = step.key.size() == 1 && step.key[0] >= '1' && step.key[0] <= '5';
-      EXPECT_FALSE(digit) << "key \"" << step.key << "\" from \"" << escapeBytes(script) << "\"";
-      if (digit) return false;
+    for (const Charset charset : {Charset::utf8, Charset::eightBit}) {
+      for (const DecoderStep& step : runScript(script, nullptr, charset)) {
+        if (step.kind != DecoderStep::Kind::key) continue;
+        const bool digit = step.key.size() == 1 && step.key[0] >= '1' && step.key[0] <= '5';
+        EXPECT_FALSE(digit) << "key \"" << step.key << "\" from \"" << escapeBytes(script) << "\""
+                            << (charset == Charset::eightBit ? " in 8-bit" : "");
+        if (digit) return false;
+      }
     }
     return true;
   };
@@ -550,11 +573,8 @@ TEST(KeyDecoderTest, BytesThatBeginATerminalsStringWaitForTheRest) {
 // ---------------------------------------------------------------------------
 // C1 introducers and ECMA-48's nF escape sequences, without a table.
 
-std::vector<std::string> outcomesIn(Charset charset, const std::string& script) {
-  return describe(runScript(script, nullptr, charset));
-}
 
-TEST(KeyDecoderTest, EightBitIntroducersAreTakenInTheLocalesCharacterSet) {
+TEST(KeyDecoderTest, EightBitIntroducersAreTakenInBothEncodingsInEitherLocale) {
   struct Case {
     Charset charset;
     std::string script;
@@ -568,15 +588,45 @@ TEST(KeyDecoderTest, EightBitIntroducersAreTakenInTheLocalesCharacterSet) {
       {Charset::eightBit, "\x90" "1$r\x1b\\" "5", {N, key("5")}},
       {Charset::eightBit, "\x9d" "0;t\x07" "5", {N, key("5")}},
       {Charset::eightBit, "\x84" "5", {N, key("5")}},    // another C1 control
-      {Charset::eightBit, "\x1b\x9b" "5", {N, key("5")}},
+      {Charset::eightBit, "\x1b\x9b" "15~", {key(ext(108))}},  // Alt+F5
       {Charset::utf8, "\xc2\x9b" "15~", {key(ext(63))}},
       {Charset::utf8, "\xc2\x8f" "P", {key(ext(59))}},
       {Charset::utf8, "\xc2\x9f" "1\xc2\x9c" "5", {N, key("5")}},
       {Charset::utf8, "\xc2\x9d" "0;\xc2\xa9\xc2\x9c" "5", {N, key("5")}},
       {Charset::utf8, "\x1b\xc2\x9b" "15~", {key(ext(108))}},  // Alt+F5
       {Charset::utf8, "\xc2\xa9", {key("\xc2\xa9")}},         // a character, not a control
-      // In UTF-8 a byte 0x9B alone is a stray continuation byte.
-      {Charset::utf8, "\x9b" "A", {N, key("A")}},
+      {Charset::utf8, "\xc2\x84" "5", {N, key("5")}},          // another C1 control
+      // The other encoding of each, in each locale: the bytes in UTF-8, the
+      // UTF-8 characters in an 8-bit locale.
+      {Charset::utf8, "\x9b" "15~", {key(ext(63))}},
+      {Charset::utf8, "\x9b" "A", {key(ext(72))}},
+      {Charset::utf8, "\x8f" "P", {key(ext(59))}},
+      {Charset::utf8, "\x9f" "1\x9c" "5", {N, key("5")}},
+      {Charset::utf8, "\x90" "1$r\x9c" "5", {N, key("5")}},
+      {Charset::utf8, "\x98" "12\x9c" "5", {N, key("5")}},
+      {Charset::utf8, "\x9e" "12\x9c" "5", {N, key("5")}},
+      {Charset::utf8, "\x9d" "0;t\x07" "5", {N, key("5")}},
+      {Charset::utf8, "\x1b\x9b" "15~", {key(ext(108))}},  // Alt+F5
+      {Charset::eightBit, "\xc2\x9b" "15~", {key(ext(63))}},
+      {Charset::eightBit, "\xc2\x8f" "P", {key(ext(59))}},
+      {Charset::eightBit, "\xc2\x9f" "1\xc2\x9c" "5", {N, key("5")}},
+      {Charset::eightBit, "\xc2\x90" "1$r\x1b\\" "5", {N, key("5")}},
+      {Charset::eightBit, "\x1b\xc2\x9b" "15~", {key(ext(108))}},  // Alt+F5
+      // Both STs end a string in both locales.
+      {Charset::utf8, "\x9d" "0;t\xc2\x9c" "5", {N, key("5")}},
+      {Charset::eightBit, "\x9d" "0;t\xc2\x9c" "5", {N, key("5")}},
+      // In a UTF-8 locale a 0x9C inside a character of the text is no ST (a
+      // title with U+2713 in it); in an 8-bit one each byte is a character.
+      {Charset::utf8, "\x9d" "0;\xe2\x9c\x93\x9c" "5", {N, key("5")}},
+      {Charset::utf8, "\x1b]0;\xe2\x9c\x93\x07" "5", {N, key("5")}},
+      {Charset::eightBit, "\x9d" "0;\xe2\x9c" "5", {N, key("5")}},
+      // A sequence cut short by an introducer in either encoding gives
+      // nothing; the new sequence is whole, and none of it a key of its own.
+      {Charset::utf8, "\x1b[1;\x9b" "15~", {key(ext(63))}},
+      {Charset::utf8, "\x1b[1;\xc2\x9b" "15~", {key(ext(63))}},
+      {Charset::eightBit, "\x1bO\x9b" "15~", {key(ext(63))}},
+      {Charset::eightBit, "\x1b(\xc2\x9b" "15~", {key(ext(63))}},
+      {Charset::utf8, "\x1b[[\x9b" "15~", {key(ext(63))}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(outcomesIn(c.charset, c.script), c.results)

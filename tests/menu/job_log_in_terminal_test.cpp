@@ -322,7 +322,10 @@ TEST(JobLogInTerminal, AFatalErrorNamesTheHostPathAndTheSettingBesidesTheReport)
   ASSERT_NE(shown, std::string::npos) << after;
   EXPECT_EQ(after.substr(shown + 6), "svmenu: " + hostLine + "\r\n");
   const std::vector<std::string>& datagrams = run.report.at("datagram");
-  const std::string logged = "fatal error: " + report + "; " + hostLine;
+  // In the log the backslash is escaped, as "\\".
+  std::string loggedHostLine = hostLine;
+  loggedHostLine.replace(loggedHostLine.find('\\'), 1, "\\\\");
+  const std::string logged = "fatal error: " + report + "; " + loggedHostLine;
   const auto found = std::find_if(datagrams.begin(), datagrams.end(), [&](const std::string& datagram) {
     return datagram.starts_with("<" + std::to_string(LOG_USER | LOG_ERR) + ">") && datagram.ends_with(": " + logged);
   });

@@ -177,6 +177,65 @@ TEST(JobOptionInTerminal, ARefusedJobsLogNamesWhereItCameFromAndTheHolder) {
   EXPECT_EQ(jobLines, expected);
 }
 
+// A drive whose BACKUP lives through a hang-up (as a tool under nohup
+// does), leaves a helper of its own behind, and ends when the test writes
+// GO; the helper ends when the test writes RELEASE. Each notes its end in
+// RUNS. Both give up once the tool directory is gone.
+class ToolWithHelperDrive : public testing::DriveWithSetups {
+public:
+  ToolWithHelperDrive() {
+    const std::string here = tools().string();
+    const auto waitFor = [&](const std::string& name) {
+      return "while [ -d '" + here + "' ] && [ ! -e '" + here + "/" + name + "' ]; do sleep 0.05; done";
+    };
+    testing::writeExecutable(tools() / "BACKUP", "#!/bin/sh\ntrap '' HUP\n( " + waitFor("RELEASE") +
+                                                     "; echo helper >> RUNS ) </dev/null >/dev/null 2>&1 &\n"
+                                                     "echo BACKUP >> RUNS\n" +
+                                                     waitFor("GO") + "\necho BACKUP ended >> RUNS\n");
+  }
+  ~ToolWithHelperDrive() {
+    go();
+    release();
+  }
+  testing::EnvChanges environment() const {
+    return {{"SVMENU_DRIVE_C", drive().string()}, {"COMSPEC", std::nullopt}};
+  }
+  std::vector<std::string> runs() const { return testing::readLines(tools() / "RUNS"); }
+  void go() const { testing::writeFile(tools() / "GO", ""); }
+  void release() const { testing::writeFile(tools() / "RELEASE", ""); }
+};
+
+int jobStatus(const ToolWithHelperDrive& drive) {
+  DetachedRun job({SVMENU_BINARY, "--job", "daily"}, drive.environment());
+  return job.waitForExit().value_or(-1);
+}
+
+// A menu killed (SIGKILL) while its tool runs: the tool and what it started
+// hold the lock on, so a --job gets 75, and still while only the helper
+// runs; once the helper has ended too, a --job runs.
+TEST(JobOptionInTerminal, AKilledMenusToolHoldsTheLockUntilItAndWhatItStartedHaveEnded) {
+  ToolWithHelperDrive drive;
+  PtyOptions options;
+  options.environment = drive.environment();
+  auto menu = PtySession::start({SVMENU_BINARY}, std::move(options));
+  ASSERT_TRUE(menu->waitForText(22, prompt, patience)) << menu->screenText();
+  menu->send("1");
+  ASSERT_TRUE(testing::eventually([&] { return !drive.runs().empty(); })) << menu->screenText();
+  menu->signal(SIGKILL);
+  EXPECT_EQ(menu->waitForExit(patience), 128 + SIGKILL);
+
+  EXPECT_EQ(jobStatus(drive), 75);
+  drive.go();
+  ASSERT_TRUE(testing::eventually([&] { return drive.runs().size() == 2; }));
+  EXPECT_EQ(jobStatus(drive), 75);
+  EXPECT_EQ(drive.runs(), (std::vector<std::string>{"BACKUP", "BACKUP ended"}));
+  drive.release();
+  ASSERT_TRUE(testing::eventually([&] { return drive.runs().size() == 3; }));
+  // The helper's last step was its note; the lock goes with its end.
+  ASSERT_TRUE(testing::eventually([&] { return jobStatus(drive) == 0; }, patience));
+  EXPECT_EQ(testing::readFile(drive.tools() / "STARTUP.SV"), "MODE=DAILY\n");
+}
+
 #endif  // SVCMD_BINARY
 
 // A SIGTERM, SIGHUP, SIGINT or SIGQUIT sent to a --job while a command runs:

@@ -665,7 +665,7 @@ TEST_F(LaunchJobTest, AMissingToolDirectoryEndsTheRunBeforeAnyCommand) {
   EXPECT_EQ(recorded.messages,
             (std::vector<LoggedMessage>{
                 {LogPriority::info, "menu started by operator on /dev/pts/3, not as a login"},
-                {LogPriority::error, "fatal error: Path not found in module SVMENU   at address 0C04:0001; C:\\SAVANTOR is " +
+                {LogPriority::error, "fatal error: Path not found in module SVMENU   at address 0C04:0001; C:\\\\SAVANTOR is " +
                                          (drive() / "SAVANTOR").string() +
                                          " (drive C: from SVMENU_DRIVE_C in the environment): No such file or directory"},
                 {LogPriority::warning, "menu ended with status 1"}}));

@@ -40,6 +40,20 @@ bool namesLocale(std::string_view value) {
   return value.find('/') == std::string_view::npos && !value.starts_with(':') && !holdsParentStep(value);
 }
 
+bool namesTerminalType(std::string_view value) {
+  if (value.empty() || value.size() > 64) return false;
+  return std::all_of(value.begin(), value.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
+           c == '+' || c == '-';
+  });
+}
+
+std::optional<std::string> terminalTypeLeftOut(const std::vector<std::string>& environment) {
+  std::optional<std::string> type = firstValue(environment, "TERM");
+  if (!type || namesTerminalType(*type)) return std::nullopt;
+  return type;
+}
+
 bool namesZone(std::string_view value) {
   return !value.starts_with(':') && !value.starts_with('/') && !holdsParentStep(value);
 }
@@ -65,7 +79,8 @@ std::vector<std::string> jobEnvironment(const MenuSettings& settings, const std:
     const std::string_view name = entryName(entry);
     if (name.empty() || !seen.insert(name).second) continue;
     const std::string_view value = std::string_view(entry).substr(name.size() + 1);
-    if (name == "TERM" || (isLocaleName(name) && namesLocale(value)) || (name == "TZ" && namesZone(value))) {
+    if ((name == "TERM" && namesTerminalType(value)) || (isLocaleName(name) && namesLocale(value)) ||
+        (name == "TZ" && namesZone(value))) {
       entries.push_back(entry);
     }
   }

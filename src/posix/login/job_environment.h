@@ -10,7 +10,7 @@
 //  - PATH, COMSPEC and SVMENU_DRIVE_C as the menu uses them (COMSPEC the
 //    bundled interpreter's path when the settings name none, and none when
 //    that is empty: unknown);
-//  - TERM;
+//  - TERM where it names a terminal type (namesTerminalType);
 //  - LANG and LC_* where the value names a locale rather than a file, and TZ
 //    where it names a zone or a rule rather than a file (namesLocale,
 //    namesZone).
@@ -38,6 +38,16 @@ bool namesLocale(std::string_view value);
 // file: the C library reads a value that begins with ':' or '/' as a zone
 // file's path, and a zone name with ".." in it leaves the zone directory.
 bool namesZone(std::string_view value);
+
+// Whether a TERM value is a terminal type's name that a job may be given: 1
+// to 64 bytes of ASCII letters, digits, '.', '_', '+' and '-'. Anything
+// else (a control character, a path, a text a tool would echo) is left out.
+bool namesTerminalType(std::string_view value);
+
+// At a login: the TERM of `environment` (its first entry) that the job does
+// not get, since it names no terminal type; nothing when there is none, or
+// when it does.
+std::optional<std::string> terminalTypeLeftOut(const std::vector<std::string>& environment);
 
 // A login's: the entries, in that order; of `environment` (NAME=VALUE
 // entries) only the first entry of each name counts.

@@ -25,6 +25,47 @@ TEST(JobEnvironment, OnlyTheAccountsTheSettingsTheTerminalAndLocales) {
             (std::vector<std::string>{"PATH=/usr/bin:/bin", "COMSPEC=C:\\BIN\\CMD", "SVMENU_DRIVE_C=/"}));
 }
 
+// TERM goes to the job only as a terminal type's name; otherwise the job
+// gets none (not the second TERM either: the first entry of a name counts).
+TEST(JobEnvironment, TheTerminalTypeIsANameOfLettersDigitsAndFourSigns) {
+  const struct {
+    std::string value;
+    bool type;
+  } cases[] = {
+      {"xterm-256color", true},
+      {"tmux-256color", true},
+      {"rxvt-unicode", true},
+      {"xterm+256color", true},
+      {"att5420_2", true},
+      {"vt100.x", true},
+      {"9term", true},
+      {std::string(64, 'x'), true},
+      {"", false},
+      {std::string(65, 'x'), false},
+      {"xterm\x1b]0;owned\x07", false},
+      {"xterm\n", false},
+      {"xterm-256color ", false},
+      {"x term", false},
+      {"../../tmp/x", false},
+      {"/tmp/terminfo/x", false},
+      {"xterm;id", false},
+      {"xterm$(id)", false},
+      {"caf\xc3\xa9", false},
+      {"xterm\x9b", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(namesTerminalType(c.value), c.type) << c.value;
+
+  const MenuSettings settings{{"/srv/dos/c"}, {}, Setting{"/usr/bin:/bin"}};
+  const std::vector<std::string> environment{"TERM=xterm\x1b[2J", "TERM=vt100", "LANG=C.UTF-8"};
+  EXPECT_EQ(jobEnvironment(settings, std::nullopt, "/usr/bin/svcmd", environment),
+            (std::vector<std::string>{"PATH=/usr/bin:/bin", "COMSPEC=/usr/bin/svcmd", "SVMENU_DRIVE_C=/srv/dos/c",
+                                      "LANG=C.UTF-8"}));
+  EXPECT_EQ(terminalTypeLeftOut(environment), std::optional<std::string>("xterm\x1b[2J"));
+  EXPECT_EQ(terminalTypeLeftOut({"TERM=vt100", "TERM=x\x01"}), std::nullopt);
+  EXPECT_EQ(terminalTypeLeftOut({"LANG=C"}), std::nullopt);
+  EXPECT_EQ(terminalTypeLeftOut({"TERM="}), std::optional<std::string>(""));
+}
+
 TEST(JobEnvironment, ALocaleIsANameNotAFile) {
   const struct {
     const char* value;

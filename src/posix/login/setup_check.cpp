@@ -1,13 +1,12 @@
 #include "posix/login/setup_check.h"
 
 #include <fcntl.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -22,6 +21,7 @@
 #include "posix/login/settings_order.h"
 #include "posix/login/tool_file_check.h"
 #include "posix/program_lookup.h"
+#include "posix/syslog_system_log.h"
 
 namespace svmenu {
 
@@ -373,23 +373,18 @@ void Check::loginShell() {
 }
 
 void Check::systemLogger() {
-  // As syslog(3) reaches it: a datagram socket, else a stream one.
-  int error = ENOENT;
-  for (const int type : {SOCK_DGRAM, SOCK_STREAM}) {
-    const FileDescriptor logger(::socket(AF_UNIX, type | SOCK_CLOEXEC, 0));
-    if (!logger) continue;
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strcpy(address.sun_path, "/dev/log");
-    if (::connect(logger.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
-      add(ok("a system logger listens at /dev/log"));
-      return;
-    }
-    // The datagram socket's reason counts: the stream one fails on a
-    // datagram logger for its type alone.
-    if (type == SOCK_DGRAM) error = errno;
+  // As the job log reaches it, and never waiting on it longer.
+  const LoggerConnection logger = connectToLogger(
+      std::string(devLogPath), std::chrono::steady_clock::now() + SyslogSystemLog::streamPatience);
+  if (logger.socket) {
+    add(ok("a system logger listens at /dev/log"));
+    return;
   }
-  if (error == ENOENT || error == ECONNREFUSED) {
+  const int error = logger.error;
+  if (error == EAGAIN || error == ETIMEDOUT) {
+    add(warning("the system logger at /dev/log takes no connection now (it has stopped reading), so the jobs' "
+                "lines are dropped: restart it"));
+  } else if (error == ENOENT || error == ECONNREFUSED) {
     add(warning("no system logger listens at /dev/log, so the jobs go unlogged: start one (systemd-journald or "
                 "rsyslog)"));
   } else {

@@ -368,6 +368,9 @@ TEST(CheckCommand, TheCheckChangesAndRunsNothing) {
 
 // Whether a system logger listens is a warning only: no /dev/log gives one
 // and status 0; a socket there gives its ok line.
+// No logger, and a logger that takes no connection (a stream listener that
+// never accepts, its queue full), are each a warning only, and the check
+// never waits on the second.
 TEST(CheckCommand, NoSystemLoggerIsAWarningOnly) {
   TempDirectory scratch;
   const testing::PrivateDevRun run = testing::runWithPrivateDev(scratch.path(), [](const testing::Reporter& report) {
@@ -381,15 +384,21 @@ TEST(CheckCommand, NoSystemLoggerIsAWarningOnly) {
     std::get<std::unique_ptr<PrivateEtc>>(etc)->addAccount(accountName, account, account, "/",
                                                            layout.svmenu.string());
     std::get<std::unique_ptr<PrivateEtc>>(etc)->write("svmenu.conf", layout.settings());
-    for (const bool logger : {false, true}) {
+    for (const char* logger : {"none", "logger", "stuck"}) {
       std::optional<testing::DevLogSocket> logSocket;
-      if (logger) {
+      std::optional<testing::StreamLogListener> stuck;
+      ::unlink("/dev/log");  // the last one's
+      if (std::string(logger) == "logger") {
         logSocket = testing::DevLogSocket::bind();
         if (!logSocket) return 1;
-        ::chmod("/dev/log", 0666);  // as a logger leaves it, for every account
+      } else if (std::string(logger) == "stuck") {
+        stuck = testing::StreamLogListener::listen("/dev/log", false);
+        if (!stuck) return 1;
       }
+      // As a logger leaves it, for every account.
+      if (std::string(logger) != "none") ::chmod("/dev/log", 0666);
       for (const auto& [way, result] : bothWays(layout)) {
-        const std::string name = std::string(logger ? "logger" : "none") + " " + way;
+        const std::string name = std::string(logger) + " " + way;
         report(name + " status", std::to_string(result.status));
         for (const std::string& line : result.lines("warning:")) report(name + " warning", line);
         for (const std::string& line : result.lines("ok: a system logger")) report(name + " ok", line);
@@ -411,6 +420,11 @@ TEST(CheckCommand, NoSystemLoggerIsAWarningOnly) {
     EXPECT_EQ(run.report.at(logger + " status"), std::vector<std::string>{"0"});
     if (run.report.contains(logger + " warning")) ADD_FAILURE() << run.report.at(logger + " warning").front();
     EXPECT_EQ(run.report.at(logger + " ok"), std::vector<std::string>{"ok: a system logger listens at /dev/log"});
+    const std::string stuck = std::string("stuck ") + way;
+    EXPECT_EQ(run.report.at(stuck + " status"), std::vector<std::string>{"0"});
+    EXPECT_EQ(run.report.at(stuck + " warning"),
+              std::vector<std::string>{"warning: the system logger at /dev/log takes no connection now (it has stopped "
+                                       "reading), so the jobs' lines are dropped: restart it"});
   }
 }
 

@@ -225,6 +225,14 @@ const NoChoice noChoices[] = {
     // And the introducers in the locale's own form, for any TERM.
     {"C1_CSI_in_UTF_8", {"\xc2\x9b" "15~\xc2\x8f" "P"}, 0ms},
     {"C1_CSI_in_the_C_locale", {"\x9b" "15~\x8f" "P"}, 0ms, "xterm-256color", "C"},
+    // And in the other form: a cursor-position reply that would give 1 and
+    // 5 if it were cut into keys.
+    {"C1_CSI_byte_in_UTF_8", {"\x9b" "1;5R"}, 0ms},
+    {"C1_CSI_byte_in_UTF_8_a_byte_at_a_time", byteByByte("\x9b" "1;5R"), 5ms},
+    {"C1_CSI_character_in_the_C_locale", {"\xc2\x9b" "1;5R"}, 0ms, "xterm-256color", "C"},
+    {"C1_CSI_character_in_the_C_locale_a_byte_at_a_time", byteByByte("\xc2\x9b" "1;5R"), 5ms, "xterm-256color",
+     "C"},
+    {"C1_OSC_with_a_character_holding_0x9C_in_UTF_8", {"\x9d" "0;\xe2\x9c\x93 15\x9c"}, 0ms},
     // ESC and an intermediate or a letter, then digits.
     {"ibm3151_clear_tabs", {"\x1b 1"}, 0ms, "ibm3151"},
     {"ibm3151_clear_tabs_a_byte_at_a_time", byteByByte("\x1b 1"), 5ms, "ibm3151"},
