@@ -6,6 +6,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "bench_support.h"
 #include "spawned_process.h"
 
 namespace svmenu::bench {
@@ -16,7 +17,7 @@ const std::string& valgrindPath() {
 }
 
 InstructionCount::InstructionCount() {
-  std::string pattern = (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + std::string("/svbench.cg.XXXXXX");
+  std::string pattern = (scratchRoot() / "svbench.cg.XXXXXX").string();
   const int fd = ::mkstemp(pattern.data());
   if (fd < 0) throw std::runtime_error("mkstemp failed");
   ::close(fd);

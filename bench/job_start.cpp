@@ -4,16 +4,15 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
+#include "bench_support.h"
 #include "instruction_count.h"
 #include "spawned_process.h"
-#include "support/pty_session.h"
 
 namespace svmenu::bench {
 
@@ -21,20 +20,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::PtySession;
-using Clock = PtySession::Clock;
 using namespace std::chrono_literals;
 
-constexpr std::string_view prompt = " Please choose only from 1 to 5 ";
 constexpr std::size_t setupFileSize = 4 << 10;  // a tool's setup file is small
 constexpr std::size_t bigFileSize = 1 << 20;
-
-double milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t middle = values.size() / 2;
-  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
-}
 
 void writeFile(const fs::path& path, std::size_t size) {
   std::ofstream file(path, std::ios::binary);
@@ -50,9 +39,6 @@ void writeFile(const fs::path& path, std::size_t size) {
 class ToolDrive {
 public:
   ToolDrive() {
-    std::string pattern = (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + std::string("/svbench.XXXXXX");
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
     fs::create_directories(tool());
     writeFile(tool() / "FULL.SV", setupFileSize);
     writeFile(tool() / "STARTUP.SV", setupFileSize);
@@ -60,16 +46,9 @@ public:
     fs::copy_file(EXEC_STAMP_BINARY, tool() / "BACKUP");
     fs::permissions(tool() / "BACKUP", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
   }
-  ~ToolDrive() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  ToolDrive(const ToolDrive&) = delete;
-  ToolDrive& operator=(const ToolDrive&) = delete;
-
-  fs::path drive() const { return path_ / "drive"; }
+  fs::path drive() const { return scratch_.path() / "drive"; }
   fs::path tool() const { return drive() / "SAVANTOR"; }
-  fs::path stamp() const { return path_ / "stamp"; }
+  fs::path stamp() const { return scratch_.path() / "stamp"; }
   std::string stampEntry() const { return "SVBENCH_STAMP=" + stamp().string(); }
 
   // The moment the tool started, once it has written it.
@@ -86,7 +65,7 @@ public:
   void clearStamp() const { ::unlink(stamp().c_str()); }
 
 private:
-  fs::path path_;
+  ScratchDirectory scratch_;
 };
 
 // The floor: what a shell takes to do the job's two steps.
@@ -116,7 +95,7 @@ void measureJobStart(const std::string& program, const std::string& svcmd, const
                          {"COMSPEC", svcmd},
                          {"SVBENCH_STAMP", drive.stamp().string()}};
   auto session = PtySession::start({program}, options);
-  if (!session->waitForText(22, prompt) || !session->waitUntilQuiet(settings.quiet, 2s)) {
+  if (!session->waitForText(promptRow, prompt) || !session->waitUntilQuiet(settings.quiet, 2s)) {
     figures.note("job start: the menu never waited at its prompt");
     return;
   }
@@ -133,11 +112,7 @@ void measureJobStart(const std::string& program, const std::string& svcmd, const
       return;
     }
     jobs.push_back(milliseconds(*stamp - sent));
-    const bool back = session->waitUntil(
-        [bells](const testing::EmulatedTerminal& terminal) {
-          return terminal.bells() >= bells + 2 && testing::rowShows(22, prompt)(terminal);
-        },
-        5s);
+    const bool back = session->waitUntil(menuBackAfterJob(bells), 5s);
     if (!back || !session->waitUntilQuiet(settings.quiet, 2s)) {
       figures.note("job start: the menu did not come back after the job");
       return;
@@ -153,7 +128,7 @@ void measureJobStart(const std::string& program, const std::string& svcmd, const
   session->waitForExit();
   figures[Figure::jobStart] = median(jobs);
   figures[Figure::jobStartFloor] = median(floors);
-  figures[Figure::jobStartRatio] = median(jobs) / median(floors);
+  figures[Figure::jobStartRatio] = *median(jobs) / *median(floors);
 }
 
 void measureSetupCopy(const std::string& svcmd, const Settings& settings, Figures& figures) {
@@ -188,7 +163,7 @@ void measureSetupCopy(const std::string& svcmd, const Settings& settings, Figure
     }
     floors.push_back(milliseconds(Clock::now() - started));
   }
-  figures[Figure::copyRatio] = median(floors) / median(copies);
+  figures[Figure::copyRatio] = *median(floors) / *median(copies);
 }
 
 }  // namespace svmenu::bench

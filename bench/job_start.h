@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "measurement.h"
+#include "figures.h"
 
 namespace svmenu::bench {
 

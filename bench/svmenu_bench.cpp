@@ -13,12 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "measurement.h"
+#include "bench_support.h"
+#include "figures.h"
+#include "job_start.h"
+#include "menu_figures.h"
 
 namespace {
 
 using svmenu::bench::Figure;
 using svmenu::bench::Figures;
+using svmenu::bench::median;
 
 struct Program {
   std::string name;
@@ -77,13 +81,6 @@ const std::vector<Row>& rows() {
   return table;
 }
 
-std::optional<double> median(std::vector<double> values) {
-  if (values.empty()) return std::nullopt;
-  std::sort(values.begin(), values.end());
-  const std::size_t middle = values.size() / 2;
-  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
-}
-
 std::string shown(const char* format, const std::optional<double>& value) {
   if (!value) return "n/a";
   char text[32];
@@ -111,6 +108,17 @@ std::string verdict(const Row& row, const std::optional<double>& value, const st
   }
   std::snprintf(text, sizeof text, row.format, row.goal == Goal::atLeast ? *limit - *value : *value - *limit);
   return std::string("missed by ") + text + row.unit;
+}
+
+// One round of one program: its menu's figures and, where an svcmd stands
+// beside it, its jobs' starts and svcmd's copies.
+Figures measure(const std::string& program, const svmenu::bench::Settings& settings) {
+  Figures figures = svmenu::bench::measureMenu(program, settings);
+  if (const auto svcmd = svmenu::bench::svcmdBeside(program)) {
+    svmenu::bench::measureJobStart(program, *svcmd, settings, figures);
+    svmenu::bench::measureSetupCopy(*svcmd, settings, figures);
+  }
+  return figures;
 }
 
 void usage(const char* self) {
@@ -172,7 +180,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, " %s", program.name.c_str());
       std::fflush(stderr);
       try {
-        results[program.name].push_back(svmenu::bench::measure(program.path, settings));
+        results[program.name].push_back(measure(program.path, settings));
       } catch (const std::exception& error) {
         Figures failed;
         failed.note(error.what());

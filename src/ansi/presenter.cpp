@@ -19,11 +19,14 @@ bool sameCells(const Screen::Row& a, const Screen::Row& b) {
   return std::memcmp(a.data(), b.data(), sizeof(Screen::Row)) == 0;
 }
 
-// A glyph is one to four bytes: appended byte by byte, without a call to copy
-// so few.
-void appendGlyph(std::string& out, std::string_view glyph) {
-  for (const char byte : glyph) out.push_back(byte);
+// Two cells compared as the one 16-bit value each makes, in one step where
+// Cell's own comparison takes a byte at a time.
+std::uint16_t bitsOf(const Cell& cell) {
+  std::uint16_t bits;
+  std::memcpy(&bits, &cell, sizeof bits);
+  return bits;
 }
+bool same(const Cell& a, const Cell& b) { return bitsOf(a) == bitsOf(b); }
 
 }  // namespace
 
@@ -76,12 +79,16 @@ void Presenter::present(const Screen& screen, std::string& out) {
     std::array<std::pair<std::uint8_t, std::uint8_t>, screenRows> columns;
   };
   std::vector<PenCells> pens;
+  pens.reserve(8);  // a picture has few, and their growth copies them
   std::array<std::uint16_t, 256> slot{};  // 1 + the pen's place in `pens`; 0: not met
   for (int row = 1; row <= screenRows; ++row) {
     const Screen::Row& model = screen.row(row);
-    if (rowKnown_[row - 1] && sameCells(model, shown_[row - 1])) continue;
+    const bool allKnown = rowKnown_[row - 1];
+    const Screen::Row& shown = shown_[row - 1];
+    if (allKnown && sameCells(model, shown)) continue;
     for (int column = 1; column <= screenColumns; ++column) {
-      if (!dirty(model, row, column)) continue;
+      // In a row whose every cell is known, a cell has changed when it differs.
+      if (allKnown ? same(shown[column - 1], model[column - 1]) : !dirty(model, row, column)) continue;
       const std::uint8_t attribute = model[column - 1].attribute;
       if (slot[attribute] == 0) {
         pens.push_back({attribute, {}});
@@ -166,7 +173,7 @@ void Presenter::show(int row, int column, const Cell& cell) {
 }
 
 bool Presenter::dirty(const Screen::Row& model, int row, int column) const {
-  return !known_[row - 1][column - 1] || shown_[row - 1][column - 1] != model[column - 1];
+  return !known_[row - 1][column - 1] || !same(shown_[row - 1][column - 1], model[column - 1]);
 }
 
 // The changed cells of one row that are drawn in `pen`: `first` and `last`
@@ -180,7 +187,7 @@ void Presenter::presentRow(const Screen& screen, int row, std::uint8_t pen, int 
   const Cell& end = model[screenColumns - 1];
   if (end.attribute == pen && end.glyph == ' ' && canErase(pen)) {
     int runStart = screenColumns;
-    while (runStart > 1 && model[runStart - 2] == end) --runStart;
+    while (runStart > 1 && same(model[runStart - 2], end)) --runStart;
     const int start = std::max(runStart, first);
     if (start <= last) {
       const auto writeCost = static_cast<std::size_t>(last - start + 1);
@@ -192,8 +199,9 @@ void Presenter::presentRow(const Screen& screen, int row, std::uint8_t pen, int 
   // one ECH over all of it and then the text alone may be shorter than
   // drawing it piece by piece. Drawing it never takes more than writing out
   // every cell, and the erase never less than ECH and the text: only when
-  // the second is shorter than the first are both made, and the shorter
-  // sent.
+  // the second is shorter than the first is it drawn, straight into `out`,
+  // and then only when the drawing took more than that is the erase made
+  // too, the shorter of the two kept.
   if (eraseFrom == 0 && features_.eraseCharacters && canErase(pen)) {
     bool onePen = true;
     std::size_t plain = 0;
@@ -204,19 +212,22 @@ void Presenter::presentRow(const Screen& screen, int row, std::uint8_t pen, int 
       plain += bytes;
       if (model[c - 1].glyph != ' ') text += bytes;
     }
-    if (onePen && countedSequenceLength(last - first + 1) + text < plain) {
+    const std::size_t eraseAtLeast = countedSequenceLength(last - first + 1) + text;
+    if (onePen && eraseAtLeast < plain) {
       const RowState before = rowState(row);
+      const std::size_t start = out.size();
+      drawCells(model, row, pen, first, last, 0, out);
+      const std::size_t drawn = out.size() - start;
+      if (eraseAtLeast >= drawn) return;
+      const RowState afterDrawing = rowState(row);
+      restore(row, before);
       std::string erased;
       eraseThenWrite(model, row, pen, first, last, erased);
-      const RowState afterErase = rowState(row);
-      restore(row, before);
-      std::string drawn;
-      drawCells(model, row, pen, first, last, 0, drawn);
-      if (erased.size() < drawn.size()) {
-        restore(row, afterErase);
+      if (erased.size() < drawn) {
+        out.resize(start);
         out += erased;
       } else {
-        out += drawn;
+        restore(row, afterDrawing);
       }
       return;
     }
@@ -248,7 +259,7 @@ void Presenter::drawCells(const Screen::Row& model, int row, std::uint8_t pen, i
       if (blanksErase && cell.glyph == ' ') {
         // The run of this blank, to its last changed cell.
         int count = 1;
-        while (column + count <= drawEnd && model[column + count - 1] == cell) ++count;
+        while (column + count <= drawEnd && same(model[column + count - 1], cell)) ++count;
         while (count > 1 && !dirty(model, row, column + count - 1)) --count;
         int next = column + count;
         while (next <= drawEnd && !mine(next)) ++next;
@@ -263,7 +274,7 @@ void Presenter::drawCells(const Screen::Row& model, int row, std::uint8_t pen, i
           break;
         }
       }
-      appendGlyph(out, glyphs_.bytes(cell.glyph));
+      out += glyphs_.bytes(cell.glyph);
       show(row, column, cell);
     }
     if (!erased) advance(row, column);
@@ -292,13 +303,13 @@ void Presenter::eraseThenWrite(const Screen::Row& model, int row, std::uint8_t p
   for (int c = first; c <= last; ++c) show(row, c, blank);
   int column = first;
   while (column <= last) {
-    if (model[column - 1] == blank) {
+    if (same(model[column - 1], blank)) {
       ++column;
       continue;
     }
     approach(model, row, column, out);
-    for (; column <= last && model[column - 1] != blank; ++column) {
-      appendGlyph(out, glyphs_.bytes(model[column - 1].glyph));
+    for (; column <= last && !same(model[column - 1], blank); ++column) {
+      out += glyphs_.bytes(model[column - 1].glyph);
       show(row, column, model[column - 1]);
     }
     advance(row, column);
@@ -332,7 +343,7 @@ void Presenter::approach(const Screen::Row& model, int row, int column, std::str
     }
     if (c == column && cost < move) {
       for (c = cursorColumn_; c < column; ++c) {
-        appendGlyph(out, glyphs_.bytes(model[c - 1].glyph));
+        out += glyphs_.bytes(model[c - 1].glyph);
         show(row, c, model[c - 1]);
       }
       cursorColumn_ = column;

@@ -49,17 +49,18 @@ TerminalDescription describeTerminal(const char* name) {
     description.features.backgroundColourErase = back_color_erase > 0;
     description.features.eraseCharacters = present(erase_chars);
     description.features.addressesCursor = present(cursor_address);
-    // The entry's strings are an array in the order of strnames: the
-    // predefined ones are read by index, with no lookup of their names. The
-    // extended names follow the extended booleans and numbers in ext_Names,
-    // and are looked up by name.
+    // The entry's strings are one array, read by index with no lookup of
+    // their names: the predefined ones first, in the order of strnames, then
+    // the extended ones, in the order of their names in ext_Names (where
+    // they follow the extended booleans' and numbers' names).
     const TERMTYPE& entry = cur_term->type;
     const int predefined = entry.num_Strings - entry.ext_Strings;
     const int namesBefore = entry.ext_Booleans + entry.ext_Numbers;
     std::size_t room = 0;
     for (int i = 0; i < predefined && strnames[i] != nullptr; ++i)
       room += isKeyName(strnames[i]) && present(entry.Strings[i]);
-    for (int i = 0; i < entry.ext_Strings; ++i) room += isKeyName(entry.ext_Names[namesBefore + i]);
+    for (int i = 0; i < entry.ext_Strings; ++i)
+      room += isKeyName(entry.ext_Names[namesBefore + i]) && present(entry.Strings[predefined + i]);
     std::vector<KeyCapability>& keys = description.keys;
     keys.reserve(room);
     for (int i = 0; i < predefined && strnames[i] != nullptr; ++i) {
@@ -67,7 +68,7 @@ TerminalDescription describeTerminal(const char* name) {
     }
     for (int i = 0; i < entry.ext_Strings; ++i) {
       const char* extendedName = entry.ext_Names[namesBefore + i];
-      if (isKeyName(extendedName)) add(keys, extendedName, tigetstr(extendedName));
+      if (isKeyName(extendedName)) add(keys, extendedName, entry.Strings[predefined + i]);
     }
   } catch (...) {
     del_curterm(cur_term);

@@ -1,8 +1,10 @@
 #pragma once
-// One measured run of one program in an 80 x 25 pseudo-terminal.
+// What one round of the benchmark finds about one program, and the settings
+// it is measured with.
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,15 +54,5 @@ struct Settings {
   std::chrono::milliseconds settle{200};  // time a rejected key is given to answer
   int samples = 7;                        // job starts and copies timed in each round, against as many floors
 };
-
-// Runs `program` six times: the main run (first frame, 'x', idle, lone Esc,
-// "5"), one run each for F5 and Alt+1, which a terminal that splits
-// sequences into single bytes would take as choices, one first frame each
-// under TERM=tmux-256color and TERM=linux, and one with a job, on a terminal
-// that answers no query. Then, for a program that goes quiet at its prompt,
-// one whole run under callgrind; and where an svcmd stands beside the
-// program, its job starts against their floor, svcmd's instructions and its
-// COPY against cp (job_start.h).
-Figures measure(const std::string& program, const Settings& settings);
 
 }  // namespace svmenu::bench

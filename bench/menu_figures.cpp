@@ -1,55 +1,35 @@
-#include "measurement.h"
+#include "menu_figures.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <thread>
 
+#include "bench_support.h"
 #include "instruction_count.h"
-#include "job_start.h"
 #include "process_probe.h"
-#include "support/pty_session.h"
 
 namespace svmenu::bench {
 
 namespace {
 
 using testing::PtySession;
-using Clock = PtySession::Clock;
 using namespace std::chrono_literals;
 
-constexpr std::string_view prompt = " Please choose only from 1 to 5 ";
 // Where the menu leaves the cursor while it waits for a key.
-constexpr Position promptCursor{22, 56};
+constexpr Position promptCursor{promptRow, 56};
 // How long to wait for a program to stop sending: one that repaints while it
 // polls never does.
 constexpr auto quietTimeout = 1000ms;
 
-double milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-// An empty directory for drive C, so that a key wrongly taken as a choice
+// An empty directory as drive C, so that a key wrongly taken as a choice
 // finds no tool directory instead of anything real.
-class EmptyDrive {
-public:
-  EmptyDrive() {
-    std::string pattern = (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + std::string("/svbench.XXXXXX");
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~EmptyDrive() { ::rmdir(path_.c_str()); }
-  EmptyDrive(const EmptyDrive&) = delete;
-  EmptyDrive& operator=(const EmptyDrive&) = delete;
-  const std::string& path() const { return path_; }
-
-private:
-  std::string path_;
-};
+using EmptyDrive = ScratchDirectory;
 
 // Starts the program and waits for its prompt and for its output to stop.
 // Sets `quiet` false for a program that never stops sending.
@@ -57,10 +37,10 @@ std::unique_ptr<PtySession> startAtPrompt(const std::string& program, const Empt
                                           const Settings& settings, Figures& figures, bool& quiet,
                                           const std::string& term = "xterm-256color") {
   testing::PtyOptions options;
-  options.environment = {{"SVMENU_DRIVE_C", drive.path()}, {"COMSPEC", "/bin/false"}, {"TERM", term}};
+  options.environment = {{"SVMENU_DRIVE_C", drive.path().string()}, {"COMSPEC", "/bin/false"}, {"TERM", term}};
   options.outputLimit = 4 << 20;  // the busy variant may repaint without end
   auto session = PtySession::start({program}, options);
-  if (!session->waitForText(22, prompt)) {
+  if (!session->waitForText(promptRow, prompt)) {
     figures.note("the prompt never appeared on row 22");
     return nullptr;
   }
@@ -70,7 +50,8 @@ std::unique_ptr<PtySession> startAtPrompt(const std::string& program, const Empt
 }
 
 bool atPrompt(const PtySession& session, int bellsBefore) {
-  return session.running() && session.bells() == bellsBefore && session.rowText(22).find(prompt) != std::string::npos;
+  return session.running() && session.bells() == bellsBefore &&
+         session.rowText(promptRow).find(prompt) != std::string::npos;
 }
 
 struct Reply {
@@ -103,7 +84,7 @@ std::optional<Frame> quietFrame(const PtySession& session) {
   const auto chunks = session.chunksSince({});
   bool complete = false;
   session.inspect([&complete](const testing::EmulatedTerminal& terminal) {
-    complete = terminal.cursor() == promptCursor && testing::rowShows(22, prompt)(terminal);
+    complete = terminal.cursor() == promptCursor && testing::rowShows(promptRow, prompt)(terminal);
   });
   if (!complete || chunks.empty()) return std::nullopt;
   return Frame{chunks.back().at - session.startedAt(), session.outputSize(), chunks.size(),
@@ -120,7 +101,7 @@ std::optional<Frame> floodedFrame(const PtySession& session) {
   const std::string output = session.output();
   const auto chunks = session.chunksSince({});
   testing::EmulatedTerminal replay;
-  const auto promptShown = testing::rowShows(22, prompt);
+  const auto promptShown = testing::rowShows(promptRow, prompt);
   std::size_t chunk = 0;
   for (std::size_t end = 1; end <= std::min(output.size(), searched); ++end) {
     replay.feed(std::string_view(output).substr(end - 1, 1));
@@ -247,10 +228,10 @@ void instructionRun(const std::string& program, const EmptyDrive& drive, Figures
   }
   const InstructionCount count;
   testing::PtyOptions options;
-  options.environment = {{"SVMENU_DRIVE_C", drive.path()}, {"COMSPEC", "/bin/false"}};
+  options.environment = {{"SVMENU_DRIVE_C", drive.path().string()}, {"COMSPEC", "/bin/false"}};
   auto session = PtySession::start(count.command({program}), options);
   // callgrind is some fifty times slower than the program alone.
-  if (!session->waitForText(22, prompt, 60s) || !session->waitUntilQuiet(300ms, 60s)) {
+  if (!session->waitForText(promptRow, prompt, 60s) || !session->waitUntilQuiet(300ms, 60s)) {
     figures.note("under callgrind the prompt never appeared or the output never stopped");
     return;
   }
@@ -291,11 +272,8 @@ void frameRun(const std::string& program, const EmptyDrive& drive, const Setting
 class JobDrive {
 public:
   JobDrive() {
-    std::string pattern = (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + std::string("/svbench.XXXXXX");
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
     namespace fs = std::filesystem;
-    fs::create_directories(path_ / "drive" / "SAVANTOR");
+    fs::create_directories(drive() / "SAVANTOR");
     if (::mkfifo(release().c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
     {
       std::ofstream script(interpreter());
@@ -305,20 +283,14 @@ public:
     }
     fs::permissions(interpreter(), fs::perms::owner_all);
   }
-  ~JobDrive() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  JobDrive(const JobDrive&) = delete;
-  JobDrive& operator=(const JobDrive&) = delete;
 
-  std::filesystem::path drive() const { return path_ / "drive"; }
-  std::filesystem::path interpreter() const { return path_ / "interpreter"; }
-  std::filesystem::path started() const { return path_ / "started"; }
-  std::filesystem::path release() const { return path_ / "release"; }
+  std::filesystem::path drive() const { return scratch_.path() / "drive"; }
+  std::filesystem::path interpreter() const { return scratch_.path() / "interpreter"; }
+  std::filesystem::path started() const { return scratch_.path() / "started"; }
+  std::filesystem::path release() const { return scratch_.path() / "release"; }
 
 private:
-  std::filesystem::path path_;
+  ScratchDirectory scratch_;
 };
 
 bool appears(const std::filesystem::path& path, std::chrono::milliseconds timeout) {
@@ -339,7 +311,7 @@ void jobRun(const std::string& program, const Settings& settings, Figures& figur
   options.environment = {{"SVMENU_DRIVE_C", job.drive().string()}, {"COMSPEC", job.interpreter().string()}};
   options.answerQueries = false;
   auto session = PtySession::start({program}, options);
-  if (!session->waitForText(22, prompt) || !session->waitUntilQuiet(settings.quiet, quietTimeout)) return;
+  if (!session->waitForText(promptRow, prompt) || !session->waitUntilQuiet(settings.quiet, quietTimeout)) return;
   session->send("1");
   if (!appears(job.started(), 2s)) {
     figures.note("\"1\" started no job");
@@ -353,11 +325,7 @@ void jobRun(const std::string& program, const Settings& settings, Figures& figur
   const ssize_t written = ::write(fifo, "\n", 1);
   ::close(fifo);
   if (written != 1) throw std::runtime_error("cannot release the job");
-  const bool back = session->waitUntil(
-      [bells](const testing::EmulatedTerminal& terminal) {
-        return terminal.bells() >= bells + 2 && testing::rowShows(22, prompt)(terminal);
-      },
-      5s);
+  const bool back = session->waitUntil(menuBackAfterJob(bells), 5s);
   if (back && session->waitUntilQuiet(settings.quiet, quietTimeout)) {
     const auto chunks = session->chunksSince(mark);
     if (!chunks.empty()) figures[Figure::jobReturn] = milliseconds(chunks.back().at - released);
@@ -370,7 +338,7 @@ void jobRun(const std::string& program, const Settings& settings, Figures& figur
 
 }  // namespace
 
-Figures measure(const std::string& program, const Settings& settings) {
+Figures measureMenu(const std::string& program, const Settings& settings) {
   Figures figures;
   const EmptyDrive drive;
   const bool quiet = mainRun(program, drive, settings, figures);
@@ -386,10 +354,6 @@ Figures measure(const std::string& program, const Settings& settings) {
     instructionRun(program, drive, figures);
   else
     figures.note("it never rests at its prompt: no instruction count");
-  if (const auto svcmd = svcmdBeside(program)) {
-    measureJobStart(program, *svcmd, settings, figures);
-    measureSetupCopy(*svcmd, settings, figures);
-  }
   return figures;
 }
 
