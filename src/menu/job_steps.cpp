@@ -30,8 +30,10 @@ JobOutcome runJobSteps(DosHost& host, const MenuEntry& row, JobLog& log, JobFron
   std::optional<Clock::duration> waited;
   if (lock.outcome == DirectoryLock::Outcome::takenByAnother) {
     if (const std::optional<LockWait> wait = front.lockWait()) {
-      front.waitingForLock();
+      // The holder is looked up before the front says that it waits, so
+      // that the log names the job that was there when the wait began.
       log.lockWaitBegan(job, directory, wait->atMost, host.currentDirectoryLockHolder());
+      front.waitingForLock();
       const auto began = Clock::now();
       try {
         lock = host.waitForCurrentDirectoryLock(wait->atMost);
