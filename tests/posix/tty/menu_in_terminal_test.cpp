@@ -127,8 +127,11 @@ TEST_F(MenuInTerminal, EachScreenInTheEmulatorIsTheModelCellByCell) {
   ASSERT_TRUE(run->waitUntil(shows(menuAtPrompt({1})))) << run->differences(menuAtPrompt({1}));
   EXPECT_EQ(run->cursor(), promptCursor);
   EXPECT_FALSE(run->cursorVisible());
+  // The second bell comes while the menu waits; a key before it would drop it.
+  ASSERT_TRUE(run->waitUntil([](const testing::EmulatedTerminal& t) { return t.bells() >= 2; }));
   run->send("3");
   ASSERT_TRUE(run->waitUntil(shows(menuAtPrompt({1, 3})))) << run->differences(menuAtPrompt({1, 3}));
+  ASSERT_TRUE(run->waitUntil([](const testing::EmulatedTerminal& t) { return t.bells() >= 4; }));
   EXPECT_EQ(run->bells(), 4);  // two at the end of each job
 
   run->send("5");
