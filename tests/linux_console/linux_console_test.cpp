@@ -218,19 +218,25 @@ TEST_P(LinuxConsole, TheMenuItsJobsTheNoticeTheClosingScreenAndTheBells) {
   const ConsoleKind& kind = GetParam();
   const std::string running = "status running";
 
-  // The main menu, every cell, with the cursor after the prompt's marker.
+  // The main menu, every cell, with the cursor after the prompt's marker, in
+  // the top left corner of a console of the kind's size (the framebuffer's
+  // is larger than the VGA text mode's: fbcon has taken tty1 over).
   ASSERT_TRUE(comesToShow("menu", menuAtThePrompt({}))) << guest_->kernelLog();
+  const ConsoleCells menu = cells();
+  EXPECT_EQ(menu.columns, kind.columns);
+  EXPECT_EQ(menu.rows, kind.rows);
   const std::string menuSum = checksum();
 
-  // Keys that must change nothing: not a cell, not a job, not the end.
+  // Keys that must change nothing: not a cell, not a job, not the end. The
+  // first that changes the console is reported, and the rest are left: they
+  // would start from another screen.
   for (const auto& codes : idleKeys) {
     press(codes);
     std::this_thread::sleep_for(keySettles);
-    const std::string now = checksum();
-    if (now != menuSum) {
-      EXPECT_TRUE(shows("key-" + keyName(codes), cells(), menuAtThePrompt({}))) << "after " << keyName(codes);
-      break;
-    }
+    if (checksum() == menuSum) continue;
+    ADD_FAILURE() << keyName(codes) << " changed the console: "
+                  << shows("key-" + keyName(codes), cells(), menuAtThePrompt({})).message();
+    break;
   }
   EXPECT_EQ(status(), running);
 
