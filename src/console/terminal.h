@@ -34,7 +34,10 @@ public:
   // Drops every key that is pending now.
   virtual void discardPendingKeys() = 0;
 
-  // One bell, after the screen has been presented.
+  // One bell, after the screen has been presented. Bells are paced
+  // (bell_pacing.h): one asked for too soon after the last is owed, and
+  // sounds while readKey or pause waits; a key that readKey returns first,
+  // handOver and finish drop it. So the program never waits for a bell.
   virtual void bell() = 0;
 
   // True when standard input and standard output are both terminals.

@@ -2,13 +2,16 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <string>
 #include <utility>
 
 #include "console/cp437.h"
 #include "console/enlarge_notice.h"
 #include "base/program_end.h"
+#include "console/bell_pacing.h"
 #include "windows/console_key_mapping.h"
 
 namespace svmenu {
@@ -57,6 +60,10 @@ struct WindowsConsoleTerminal::State {
   void windowMayHaveChanged();
   void dropInput();
   std::string readByte(KeyWait wait);
+  void ringDueBell();
+  void soundBell();
+  DWORD waitLength() const;
+  void keyTaken();
   std::string keyOf(const KEY_EVENT_RECORD& event);
 
   HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
@@ -68,6 +75,7 @@ struct WindowsConsoleTerminal::State {
   CONSOLE_CURSOR_INFO userCursor{25, TRUE};
   WORD userAttributes = 0x07;
   bool finished = false;
+  BellPacing bells;
 
   // What the window shows: the model last drawn and where, or the notice.
   Screen latest;
@@ -204,6 +212,41 @@ std::string WindowsConsoleTerminal::State::readByte(KeyWait wait) {
   return std::string(1, byte);
 }
 
+void WindowsConsoleTerminal::State::soundBell() {
+  DWORD written = 0;
+  if (outputIsConsole) {
+    ::WriteConsoleW(output, L"\a", 1, &written, nullptr);
+  } else {
+    ::WriteFile(output, "\a", 1, &written, nullptr);
+  }
+}
+
+void WindowsConsoleTerminal::State::ringDueBell() {
+  if (bells.takeDue(BellPacing::Clock::now())) soundBell();
+}
+
+// How long the wait for console input may sleep: for ever, or until the
+// window is looked at again under the notice, or until an owed bell's time.
+DWORD WindowsConsoleTerminal::State::waitLength() const {
+  DWORD length = noticeShown() ? noticeRecheck : INFINITE;
+  if (const auto due = bells.due()) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*due - BellPacing::Clock::now());
+    length = std::min<DWORD>(length, static_cast<DWORD>(std::max<long long>(left.count(), 0)));
+  }
+  return length;
+}
+
+// A key pressed means the operator is back: a bell still owed would only
+// follow it. A byte of redirected input brings nobody back, and the bells
+// owed sound as it is taken (there is nothing to wait on with a timeout
+// there, so they come no sooner).
+void WindowsConsoleTerminal::State::keyTaken() {
+  if (inputIsConsole)
+    bells.drop();
+  else
+    for (int owed = bells.takeAll(BellPacing::Clock::now()); owed > 0; --owed) soundBell();
+}
+
 std::string WindowsConsoleTerminal::State::keyOf(const KEY_EVENT_RECORD& event) {
   const wchar_t unit = event.uChar.UnicodeChar;
   char32_t character = unit;
@@ -249,21 +292,27 @@ std::string WindowsConsoleTerminal::readKey(KeyWait wait) {
   if (!s.noticeKeys.keysCount()) s.repeatsLeft = 0;
   if (s.repeatsLeft > 0) {
     --s.repeatsLeft;
+    s.keyTaken();
     return s.repeatedKey;
   }
   if (!s.inputIsConsole) {
     for (;;) {
       s.windowMayHaveChanged();
       std::string byte = s.readByte(wait);
-      if (byte.empty() || s.noticeKeys.keysCount()) return byte;
+      if (byte.empty()) return byte;
+      if (s.noticeKeys.keysCount()) {
+        s.keyTaken();
+        return byte;
+      }
     }
   }
   for (;;) {
+    s.ringDueBell();
     DWORD pending = 0;
     if (!::GetNumberOfConsoleInputEvents(s.input, &pending)) throw ProgramEnd{0};
     if (pending == 0) {
       if (wait == KeyWait::no) return "";
-      const DWORD waited = ::WaitForSingleObject(s.input, s.noticeShown() ? noticeRecheck : INFINITE);
+      const DWORD waited = ::WaitForSingleObject(s.input, s.waitLength());
       if (waited == WAIT_FAILED) throw ProgramEnd{0};
       if (waited == WAIT_TIMEOUT) s.windowMayHaveChanged();
       continue;
@@ -285,6 +334,7 @@ std::string WindowsConsoleTerminal::readKey(KeyWait wait) {
       if (!key.empty()) {
         // What a child left in view was kept for this key only.
         if (std::exchange(s.childOutputKept, false)) s.shownKnown = false;
+        s.keyTaken();
         return key;
       }
     }
@@ -299,20 +349,27 @@ void WindowsConsoleTerminal::discardPendingKeys() {
 
 void WindowsConsoleTerminal::bell() {
   State& s = *state_;
-  DWORD written = 0;
-  if (s.outputIsConsole) {
-    ::WriteConsoleW(s.output, L"\a", 1, &written, nullptr);
-  } else {
-    ::WriteFile(s.output, "\a", 1, &written, nullptr);
-  }
+  if (s.bells.ask(BellPacing::Clock::now())) s.soundBell();
 }
 
 bool WindowsConsoleTerminal::interactive() const { return state_->inputIsConsole && state_->outputIsConsole; }
 
-void WindowsConsoleTerminal::pause(std::chrono::milliseconds length) { ::Sleep(static_cast<DWORD>(length.count())); }
+void WindowsConsoleTerminal::pause(std::chrono::milliseconds length) {
+  State& s = *state_;
+  const auto end = BellPacing::Clock::now() + length;
+  for (;;) {
+    s.ringDueBell();
+    const auto now = BellPacing::Clock::now();
+    if (now >= end) return;
+    auto until = end;
+    if (const auto due = s.bells.due()) until = std::min(until, *due);
+    ::Sleep(static_cast<DWORD>(std::chrono::ceil<std::chrono::milliseconds>(until - now).count()));
+  }
+}
 
 void WindowsConsoleTerminal::handOver(const Screen& screen) {
   State& s = *state_;
+  s.bells.drop();  // a job never starts with a bell still to come
   s.draw(screen);
   if (s.outputIsConsole) {
     // The child's first output appears at the model's cursor in its colours.
@@ -358,6 +415,7 @@ void WindowsConsoleTerminal::keepChildOutput() {
 void WindowsConsoleTerminal::finish(const Screen& screen) {
   State& s = *state_;
   if (s.finished) return;
+  s.bells.drop();
   s.draw(screen);
   if (s.outputIsConsole) {
     ::SetConsoleTextAttribute(s.output, s.userAttributes);

@@ -30,6 +30,9 @@
 //   handles them itself. One input event is taken at a time and only as many
 //   as the next key needs: keys typed ahead stay in the console's buffer for
 //   the job. How an event becomes a key: console_key_mapping.h.
+// - The second of two bells sounds a quarter of a second after the first
+//   (console/bell_pacing.h): the wait for console input wakes for it, and a
+//   key that comes first drops it.
 // - Redirected standard input is read one byte per key; its end ends the
 //   program with status 0. With standard output not a console there is no
 //   picture (only the bell is written).

@@ -14,7 +14,7 @@ struct EmulatedTerminal::Impl {
   std::string replies;
   std::string unfinished;  // the start of a UTF-8 character the last feed cut
   bool cursorVisible = true;
-  int bells = 0;
+  std::vector<std::chrono::steady_clock::time_point> bells;
   VTermScreenCallbacks callbacks{};
 };
 
@@ -27,7 +27,7 @@ int settermprop(VTermProp prop, VTermValue* value, void* user) {
 }
 
 int bell(void* user) {
-  ++static_cast<EmulatedTerminal::Impl*>(user)->bells;
+  static_cast<EmulatedTerminal::Impl*>(user)->bells.push_back(std::chrono::steady_clock::now());
   return 1;
 }
 
@@ -109,7 +109,9 @@ std::string EmulatedTerminal::rowText(int row) const {
 }
 
 bool EmulatedTerminal::cursorVisible() const { return impl_->cursorVisible; }
-int EmulatedTerminal::bells() const { return impl_->bells; }
+int EmulatedTerminal::bells() const { return static_cast<int>(impl_->bells.size()); }
+
+std::vector<std::chrono::steady_clock::time_point> EmulatedTerminal::bellTimes() const { return impl_->bells; }
 
 Position EmulatedTerminal::cursor() const {
   VTermPos pos{};

@@ -1,9 +1,11 @@
 #pragma once
 // A real terminal emulator (libvterm) for tests: feed it the bytes a program
 // sent and read back the cells the user would see, with their colours.
+#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/screen.h"
 
@@ -39,6 +41,8 @@ public:
   Position cursor() const;
   bool cursorVisible() const;
   int bells() const;
+  // When each bell came: the moment the bytes that held it were fed in.
+  std::vector<std::chrono::steady_clock::time_point> bellTimes() const;
   // What the emulator answered (cursor-position reports and the like), taken.
   std::string takeReplies();
 

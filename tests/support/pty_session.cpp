@@ -473,6 +473,11 @@ int PtySession::bells() const {
   return shared_->emulator.bells();
 }
 
+std::vector<PtySession::Clock::time_point> PtySession::bellTimes() const {
+  const std::lock_guard lock(shared_->mutex);
+  return shared_->emulator.bellTimes();
+}
+
 std::string PtySession::screenText() const {
   const std::lock_guard lock(shared_->mutex);
   std::string text;

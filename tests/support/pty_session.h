@@ -11,7 +11,8 @@
 // child, so its exit status and resource usage are at hand once it ends.
 //
 // Every wait has a generous timeout and reports whether its condition came
-// true; nothing here measures time for a test to assert on.
+// true. The times kept are those of the output (each read, each bell), for
+// the few behaviours that are about time, such as the spacing of the bells.
 #include <sys/resource.h>
 #include <sys/types.h>
 #include <termios.h>
@@ -121,6 +122,9 @@ public:
   Position cursor() const;
   bool cursorVisible() const;
   int bells() const;
+  // When each bell came (EmulatedTerminal::bellTimes): as the reader took
+  // the bytes that held it from the terminal.
+  std::vector<Clock::time_point> bellTimes() const;
   // Every row, numbered, for failure messages.
   std::string screenText() const;
   // See differences() in emulated_terminal.h.

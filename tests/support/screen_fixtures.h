@@ -2,6 +2,7 @@
 // The program's screens as pictures (see screen_picture.h for the legend),
 // laid out from the menu's screen tables: the model tests and the tests
 // through a terminal emulator compare against the same pictures.
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -168,6 +169,20 @@ inline constexpr Position menuPromptCursor{22, 56};
 inline Screen menuAtThePrompt(std::string_view glyphs, std::string_view colours) {
   return screenFromPictures(withRow(glyphs, 22, promptRowGlyphs), withRow(colours, 22, promptRowColours),
                             menuPromptCursor);
+}
+
+// The same with the check marks of the entries in `marked`: the mark glyph
+// white on red in column 14 of the entry's row, as the marked pictures show
+// those of entries 1 and 3.
+inline Screen menuAtThePrompt(std::initializer_list<int> marked) {
+  Screen screen = menuAtThePrompt(unmarkedGlyphs, unmarkedColours);
+  for (const int entry : marked) {
+    screen.locate(7 + 2 * entry, 14);
+    screen.setColors(7, 4);
+    screen.write("\xFB");
+  }
+  screen.locate(menuPromptCursor.row, menuPromptCursor.column);
+  return screen;
 }
 
 // The closing screen as it stays, the cursor on row 23.

@@ -3,6 +3,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <deque>
@@ -14,6 +15,7 @@
 #include "ansi/key_decoder.h"
 #include "ansi/presenter.h"
 #include "base/program_end.h"
+#include "console/bell_pacing.h"
 #include "console/enlarge_notice.h"
 #include "posix/output.h"
 #include "posix/tty/fault_guard.h"
@@ -61,6 +63,10 @@ struct PosixTerminal::State {
   void dropInput();
   void handle(const DecoderSteps& steps);
   void timeOutUnit();
+  void ringDueBell();
+  void keyTaken();
+  void soundOwedBells();
+  std::optional<Clock::time_point> wakeFor(std::optional<Clock::time_point> deadline) const;
 
   const bool inputIsTerminal;
   const bool outputIsTerminal;
@@ -77,6 +83,7 @@ struct PosixTerminal::State {
   Presenter presenter;
   KeyDecoder decoder;
 
+  BellPacing bells;
   std::deque<std::string> keys;
   std::optional<Clock::time_point> unitDeadline;
   std::optional<Position> cursorReport;
@@ -202,6 +209,32 @@ void PosixTerminal::State::timeOutUnit() {
   if (unitDeadline && Clock::now() >= *unitDeadline) handle(decoder.timeout());
 }
 
+// A typed key means the operator is back: a bell still owed would only
+// follow it. A byte of redirected input (or its end) brings nobody back, and
+// the bells owed are part of the output: they sound now.
+void PosixTerminal::State::keyTaken() {
+  if (inputIsTerminal)
+    bells.drop();
+  else
+    soundOwedBells();
+}
+
+void PosixTerminal::State::soundOwedBells() {
+  for (int owed = bells.takeAll(Clock::now()); owed > 0; --owed) send(bellCharacter);
+}
+
+void PosixTerminal::State::ringDueBell() {
+  if (bells.takeDue(Clock::now())) send(bellCharacter);
+}
+
+// The earlier of `deadline` and an owed bell's time: the wait that follows
+// wakes for the bell, so it needs no timer of its own.
+std::optional<Clock::time_point> PosixTerminal::State::wakeFor(std::optional<Clock::time_point> deadline) const {
+  const auto bell = bells.due();
+  if (!bell) return deadline;
+  return deadline ? std::min(*deadline, *bell) : *bell;
+}
+
 // One byte, never more: what follows the key the program asked for stays in
 // standard input, for the next key or for a child.
 void PosixTerminal::State::readByte() {
@@ -281,9 +314,12 @@ std::string PosixTerminal::readKey(KeyWait wait) {
       std::string key = std::move(s.keys.front());
       s.keys.pop_front();
       if (std::exchange(s.childOutputKept, false)) s.presenter.forget();
+      s.keyTaken();
       return key;
     }
+    s.ringDueBell();
     if (s.inputEnded) {
+      if (!s.inputIsTerminal) s.soundOwedBells();
       // A hangup's SIGHUP outranks the end of input it causes.
       s.signals.wait(-1, Clock::now());
       s.serviceSignals();
@@ -291,11 +327,13 @@ std::string PosixTerminal::readKey(KeyWait wait) {
     }
     std::optional<Clock::time_point> deadline = s.unitDeadline;
     if (!deadline && wait == KeyWait::no) deadline = Clock::now();
-    switch (s.signals.wait(STDIN_FILENO, deadline)) {
+    switch (s.signals.wait(STDIN_FILENO, s.wakeFor(deadline))) {
       case Wake::input:
         s.readByte();
         break;
       case Wake::timeout:
+        // The rest of a unit that did not come, or an owed bell's time: the
+        // bell sounds on the next pass.
         if (s.unitDeadline)
           s.timeOutUnit();
         else if (wait == KeyWait::no)
@@ -309,7 +347,9 @@ std::string PosixTerminal::readKey(KeyWait wait) {
 
 void PosixTerminal::discardPendingKeys() { state_->dropInput(); }
 
-void PosixTerminal::bell() { send(bellCharacter); }
+void PosixTerminal::bell() {
+  if (state_->bells.ask(Clock::now())) send(bellCharacter);
+}
 
 bool PosixTerminal::interactive() const { return state_->bothTerminals; }
 
@@ -318,14 +358,16 @@ void PosixTerminal::pause(std::chrono::milliseconds length) {
   const auto end = Clock::now() + length;
   for (;;) {
     s.serviceSignals();
+    s.ringDueBell();
     if (Clock::now() >= end) return;
-    s.signals.wait(-1, end);  // signals only: keys typed now stay queued
+    s.signals.wait(-1, s.wakeFor(end));  // signals only: keys typed now stay queued
   }
 }
 
 void PosixTerminal::handOver(const Screen& screen) {
   State& s = *state_;
   if (s.finished) return;
+  s.bells.drop();  // a job never starts with a bell still to come
   s.shown = screen;
   std::string out;
   s.appendPicture(screen, out);
@@ -393,6 +435,7 @@ void PosixTerminal::finish(const Screen& screen) {
   State& s = *state_;
   if (s.finished) return;
   s.finished = true;
+  s.bells.drop();
   try {
     std::string out;
     s.appendPicture(screen, out);

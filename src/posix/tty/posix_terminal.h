@@ -18,6 +18,10 @@
 // dry cannot hold them off); SIGTSTP restores the terminal and stops, and the
 // resume takes it back and repaints; SIGWINCH repaints at the new size.
 //
+// The second of two bells sounds a quarter of a second after the first
+// (console/bell_pacing.h): the wait for a key wakes for it, and a key that
+// comes first drops it.
+//
 // While the terminal is smaller than the screen it shows a notice to enlarge
 // it instead, and no key acts: keys are read and dropped, and when the
 // picture comes back all input that waits is thrown away, so only keys typed

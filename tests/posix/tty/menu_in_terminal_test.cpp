@@ -38,22 +38,9 @@ constexpr Position promptCursor{22, 56};
 // off, the cursor shown.
 constexpr std::string_view endingBytes = "\x1b[0m\x1b[?2004l\x1b[?25h";
 
-// The main menu while a key is awaited: row 22 holds the prompt black on
-// white, a blank, the blinking marker and the cursor after it. The entries
-// in `marked` have their check mark, white on red.
-Screen menuAtPrompt(std::initializer_list<int> marked = {}) {
-  Screen screen = screenFromPictures(
-      withRow(unmarkedGlyphs, 22, std::string(21, ' ') + std::string(prompt) + " >" + std::string(25, ' ')),
-      withRow(unmarkedColours, 22, std::string(21, 'b') + std::string(32, 'w') + "bB" + std::string(25, 'b')),
-      promptCursor);
-  for (const int entry : marked) {
-    screen.locate(7 + 2 * entry, 14);
-    screen.setColors(7, 4);
-    screen.write("\xFB");
-  }
-  screen.locate(promptCursor.row, promptCursor.column);
-  return screen;
-}
+// The main menu while a key is awaited, with the marks of the entries in
+// `marked` (screen_fixtures.h).
+Screen menuAtPrompt(std::initializer_list<int> marked = {}) { return menuAtThePrompt(marked); }
 
 Screen closingScreen() { return screenFromPictures(closingGlyphs, uniformColours('b'), Position{23, 1}); }
 
@@ -127,8 +114,11 @@ TEST_F(MenuInTerminal, EachScreenInTheEmulatorIsTheModelCellByCell) {
   ASSERT_TRUE(run->waitUntil(shows(menuAtPrompt({1})))) << run->differences(menuAtPrompt({1}));
   EXPECT_EQ(run->cursor(), promptCursor);
   EXPECT_FALSE(run->cursorVisible());
+  // The second bell comes while the menu waits; a key before it would drop it.
+  ASSERT_TRUE(run->waitUntil([](const testing::EmulatedTerminal& t) { return t.bells() >= 2; }));
   run->send("3");
   ASSERT_TRUE(run->waitUntil(shows(menuAtPrompt({1, 3})))) << run->differences(menuAtPrompt({1, 3}));
+  ASSERT_TRUE(run->waitUntil([](const testing::EmulatedTerminal& t) { return t.bells() >= 4; }));
   EXPECT_EQ(run->bells(), 4);  // two at the end of each job
 
   run->send("5");
