@@ -31,11 +31,10 @@ std::string commandInterpreter(const MenuSettings& settings) {
     if (!isDosPath(comspec)) return comspec;
     MappedPath mapped = mapDosPath(settings.driveC.value, comspec);
     if (mapped.status != MapStatus::found) {
-      const HostPathFault fault = hostPathFault(settings.driveC.value, comspec);
       std::string detail = "the interpreter " + comspec;
-      if (!fault.host.empty()) detail += " is " + fault.host;
+      if (!mapped.host.empty()) detail += " is " + mapped.host;
       cannotStart(detail + " (" + interpreterSource(settings) + ", " + driveCSource(settings.driveC) +
-                  "): " + (fault.reason.empty() ? "not a program" : fault.reason));
+                  "): " + mapped.reason);
     }
     return std::move(mapped.host);
   }

@@ -187,11 +187,17 @@ bool Check::driveC() {
 
 std::optional<std::string> Check::toolDirectory() {
   const std::string& dos = layout_.toolDirectory;
-  const MappedPath mapped = mapDosPath(settings_.driveC.value, dos);
+  const MappedPath mapped = mapDosPath(settings_.driveC.value, dos, PathEnd::directory);
+  if (!mapped.sameNames.empty()) {
+    std::string names;
+    for (const std::string& name : mapped.sameNames) names += (names.empty() ? "" : ", ") + name;
+    add(fault(dos + " is " + mapped.host + ": " + mapped.reason + " (" + names +
+              "): rename all but one of them, so that the name says which is the tool's directory"));
+    return std::nullopt;
+  }
   if (mapped.status != MapStatus::found) {
-    const HostPathFault why = hostPathFault(settings_.driveC.value, dos);
-    add(fault(dos + " is " + why.host + ": " + (why.reason.empty() ? std::strerror(ENOENT) : why.reason) +
-              ": make the tool's directory there, one that " + who_ + " may enter"));
+    add(fault(dos + " is " + mapped.host + ": " + mapped.reason + ": make the tool's directory there, one that " +
+              who_ + " may enter"));
     return std::nullopt;
   }
   const std::string& tools = mapped.host;

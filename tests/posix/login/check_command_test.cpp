@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "support/dev_log_socket.h"
+#include "support/directory_opens.h"
 #include "support/host_fixture.h"
 #include "support/private_dev.h"
 #include "support/private_etc.h"
@@ -229,6 +230,35 @@ TEST(CheckCommand, EachBrokenSetUpGivesOneFaultThatNamesIt) {
       EXPECT_NE(faults.front().find(c.named(layout)), std::string::npos) << faults.front();
     }
     ::chmod("/etc/svmenu.conf", 0644);
+  }
+}
+
+// Two entries that C:\SAVANTOR matches ignoring case, and none that matches
+// it exactly: the fault names both and says to rename all but one, and the
+// check has read drive C's directory once to find it out.
+TEST(CheckCommand, AnAmbiguousToolDirectoryNamesItsEntries) {
+  NEED_PRIVATE_ETC(etc);
+  const Programs programs;
+  Layout layout(programs);
+  fs::rename(layout.tools, layout.drive / "Savantor");
+  fs::create_directory(layout.drive / "savantor");
+  etc.addAccount(accountName, account, account, "/", layout.svmenu.string());
+  etc.write("svmenu.conf", layout.settings());
+  const std::string drive = layout.drive.string();
+  for (const bool named : {true, false}) {
+    SCOPED_TRACE(named ? "root for the account" : "the account itself");
+    const testing::DirectoryOpens opens(layout.drive);
+    const CheckRun run = named ? runProgram({layout.svmenu.string(), "--check", accountName}, false)
+                               : runProgram({layout.svmenu.string(), "--check"}, true);
+    EXPECT_EQ(opens.count(), 1);
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_EQ(run.lines("fault:"),
+              std::vector<std::string>{"fault: C:\\SAVANTOR is " + drive +
+                                       "/SAVANTOR: more than one entry is named so, ignoring case (" + drive +
+                                       "/Savantor, " + drive +
+                                       "/savantor): rename all but one of them, so that the name says which is the "
+                                       "tool's directory"})
+        << run.out;
   }
 }
 
