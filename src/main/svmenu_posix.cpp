@@ -14,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+#include "base/escaped_text.h"
 #include "base/fatal_error.h"
 #include "console/console.h"
 #include "menu/job_log.h"
@@ -86,8 +87,9 @@ int main(int argc, char** argv) try {
   }
   const svmenu::SettingsRead file = svmenu::readSettingsFile(std::string(svmenu::settingsFilePath));
   if (const auto* fault = std::get_if<svmenu::SettingsFault>(&file)) {
-    std::fprintf(stderr, "%s\n", fault->message.c_str());
-    log.settingsRefused(fault->message);
+    const std::string text = svmenu::settingsFaultText(*fault);
+    std::fprintf(stderr, "svmenu: %s\n", svmenu::escapeControls(text).c_str());
+    log.settingsRefused(text);
     return 1;
   }
   // Once, from the environment the menu was started with, and before

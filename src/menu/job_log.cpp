@@ -13,8 +13,8 @@ void JobLog::fatalError(std::string_view report, std::string_view hostDetail) {
   log_.write(LogPriority::error, fatalErrorText(report, hostDetail));
 }
 
-void JobLog::settingsRefused(std::string_view report) {
-  log_.write(LogPriority::error, settingsRefusedText(report));
+void JobLog::settingsRefused(std::string_view fault) {
+  log_.write(LogPriority::error, settingsRefusedText(fault));
 }
 
 void JobLog::loginRefusedCommand(std::string_view command) {

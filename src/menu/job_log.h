@@ -32,8 +32,9 @@ public:
   void menuEnded(int status);
   // `report` is the report's line; `hostDetail` what the host told besides.
   void fatalError(std::string_view report, std::string_view hostDetail = {});
-  // `report` is the one line the menu wrote on standard error.
-  void settingsRefused(std::string_view report);
+  // `fault` is what the menu's line on standard error says after the
+  // program's name: the file and what is wrong with it.
+  void settingsRefused(std::string_view fault);
 
   // A login refused before the menu was shown (warnings): asked to run a
   // command, without a terminal, or on a terminal that cannot move the

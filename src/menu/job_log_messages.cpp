@@ -107,10 +107,8 @@ std::string fatalErrorText(std::string_view report, std::string_view hostDetail)
   return text;
 }
 
-std::string settingsRefusedText(std::string_view report) {
-  constexpr std::string_view programName = "svmenu: ";
-  if (report.starts_with(programName)) report.remove_prefix(programName.size());
-  return "not started, the settings file cannot be used: " + escapeControls(report);
+std::string settingsRefusedText(std::string_view fault) {
+  return "not started, the settings file cannot be used: " + escapeControls(fault);
 }
 
 }  // namespace svmenu

@@ -48,8 +48,9 @@ std::string menuEndedText(int status);
 // The report's line, and after it what the host told besides (FatalError's
 // hostDetail), when it told anything.
 std::string fatalErrorText(std::string_view report, std::string_view hostDetail = {});
-// The line the menu wrote on standard error about a settings file it would
-// not use ("svmenu: FILE: line N: FAULT"), the program's name left out.
-std::string settingsRefusedText(std::string_view report);
+// A settings file the menu would not use: what is wrong with it, as the
+// menu's line on standard error says it after the program's name ("FILE:
+// line N: FAULT").
+std::string settingsRefusedText(std::string_view fault);
 
 }  // namespace svmenu

@@ -88,10 +88,10 @@ TEST(JobLog, EachEventHasItsPriorityAndItsText) {
        LogPriority::error,
        "fatal error: Path not found in module SVMENU   at address 0C04:0001; C:\\SAVANTOR is /srv/dos/c/SAVANTOR "
        "(drive C: from SVMENU_DRIVE_C in /etc/svmenu.conf line 3): No such file or directory"},
-      {[&](JobLog& log) { log.settingsRefused("svmenu: /etc/svmenu.conf: line 3: unknown name 'FOO'"); },
+      {[&](JobLog& log) { log.settingsRefused("/etc/svmenu.conf: line 3: unknown name 'FOO'"); },
        LogPriority::error,
        "not started, the settings file cannot be used: /etc/svmenu.conf: line 3: unknown name 'FOO'"},
-      {[&](JobLog& log) { log.settingsRefused("svmenu: /etc/svmenu.conf: writable by group or others"); },
+      {[&](JobLog& log) { log.settingsRefused("/etc/svmenu.conf: writable by group or others"); },
        LogPriority::error, "not started, the settings file cannot be used: /etc/svmenu.conf: writable by group or others"},
   };
   for (const Case& c : cases) {
@@ -207,7 +207,7 @@ TEST(JobLog, ControlCharactersInNamesAndPathsAreEscaped) {
   log.lockTaken(job, "/srv/\nSAV");
   log.changeableFileRefused(job, "/srv/\nSAV", "/srv/\nSAV/\x1b" "BACKUP");
   log.openFileRefused(job, "/srv/\nSAV", "/srv/\nSAV/\x9b" "BACKUP", "owned by another account");
-  log.settingsRefused("svmenu: /etc/svmenu.conf: line 2: malformed line \"\x1b[31m\"");
+  log.settingsRefused("/etc/svmenu.conf: line 2: malformed line \"\x1b[31m\"");
   log.menuStarted();
   log.loginRefusedCommand("printf '\x1b]0;x\x07'\nforged");
   log.loginRefusedTerminalType("x\x1b[2J");

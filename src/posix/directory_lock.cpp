@@ -32,8 +32,12 @@ int tryLock(int fd) {
 
 }  // namespace
 
+FileDescriptor openForLock(const std::string& path) {
+  return FileDescriptor(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
 DirectoryLock lockDirectory(const std::string& path) {
-  FileDescriptor directory(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  FileDescriptor directory = openForLock(path);
   if (!directory) return {DirectoryLock::Outcome::unavailable, nullptr};
   const int error = tryLock(directory.get());
   if (error == 0) return {DirectoryLock::Outcome::held, std::make_unique<FlockHold>(std::move(directory))};

@@ -6,8 +6,13 @@
 #include <string>
 
 #include "dos/dos_host.h"
+#include "posix/file_descriptor.h"
 
 namespace svmenu {
+
+// The directory opened as the lock needs it (flock(2) takes an open
+// descriptor): read-only; invalid when it cannot be opened (errno says why).
+FileDescriptor openForLock(const std::string& path);
 
 // Tries the exclusive lock of a directory without waiting. A file system
 // without locks (ENOLCK, EOPNOTSUPP, EBADF on some network file systems), or

@@ -1,10 +1,5 @@
 #include "posix/drive_mapping.h"
 
-#include <sys/stat.h>
-
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +7,7 @@
 #include <vector>
 
 #include "posix/directory_lookup.h"
+#include "posix/path_faults.h"
 
 namespace svmenu {
 
@@ -80,18 +76,14 @@ bool goUp(std::vector<std::string>& mapped, bool fromRoot) {
   return true;
 }
 
-// Why the host path is no directory to go on from, as stat(2) says; nothing
-// when it is one. A directory that may not be searched is left to the
-// lookup in it, which says so.
+// Why the host path is no directory to go on from; nothing when it is one.
+// One that may not be searched is left to the lookup in it, which says so
+// (and "." or ".." need no search).
 std::optional<MappedPath> notADirectory(const std::string& path, std::string host) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) {
-    const int error = errno;
-    return MappedPath{error == EACCES ? MapStatus::accessDenied : MapStatus::notFound, std::move(host),
-                      std::strerror(error), {}};
-  }
-  if (!S_ISDIR(info.st_mode)) return MappedPath{MapStatus::notFound, std::move(host), std::strerror(ENOTDIR), {}};
-  return std::nullopt;
+  const std::optional<PathFault> fault = directoryFault(path);
+  if (!fault || fault->kind == PathFaultKind::mayNotEnter) return std::nullopt;
+  const bool denied = fault->kind == PathFaultKind::cannotLookAt && fault->error == EACCES;
+  return MappedPath{denied ? MapStatus::accessDenied : MapStatus::notFound, std::move(host), hostWords(*fault), {}};
 }
 
 }  // namespace

@@ -1,13 +1,10 @@
 #include "posix/program_lookup.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
 #include <vector>
 
 #include "posix/directory_lookup.h"
+#include "posix/path_faults.h"
 
 namespace svmenu {
 
@@ -15,11 +12,7 @@ namespace {
 
 constexpr std::array<std::string_view, 4> suffixes = {"", ".COM", ".EXE", ".BAT"};
 
-bool isRunnable(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-         faccessat(AT_FDCWD, path.c_str(), X_OK, AT_EACCESS) == 0;
-}
+bool isRunnable(const std::string& path) { return !programFault(path); }
 
 std::vector<std::string> directoriesToSearch(const std::optional<std::string>& searchPath,
                                              const std::string& currentDirectory) {

@@ -14,12 +14,14 @@
 
 #include "base/fatal_error.h"
 #include "posix/command_interpreter.h"
+#include "posix/directory_lock.h"
 #include "posix/directory_lookup.h"
 #include "posix/drive_mapping.h"
 #include "posix/file_descriptor.h"
 #include "posix/login/settings_file.h"
 #include "posix/login/settings_order.h"
 #include "posix/login/tool_file_check.h"
+#include "posix/path_faults.h"
 #include "posix/program_lookup.h"
 
 namespace svmenu {
@@ -67,6 +69,7 @@ private:
   const CheckedStart& start_;
   const std::string& ownPath_;
   const std::string who_;
+  std::string settingsPath_;
   SettingsInspection file_;
   MenuSettings settings_;
   bool driveUsable_ = true;
@@ -75,6 +78,7 @@ private:
 };
 
 std::vector<CheckLine> Check::run(const std::vector<std::string>& environment, const std::string& settingsPath) {
+  settingsPath_ = settingsPath;
   if (settingsFile(settingsPath)) {
     // As a start would settle them: a relative drive C from the environment
     // is taken from the directory the check runs in, as the menu's would be
@@ -104,83 +108,42 @@ bool Check::settingsFile(const std::string& path) {
     return true;
   }
   bool unread = false;
-  for (const std::string& what : file_.fileFaults) {
-    if (what.starts_with("cannot be read")) {
-      unread = true;
-      add(fault(path + " " + what + ", so the menu does not start: make it readable (chmod 0644 " + path + ")"));
-      continue;
-    }
-    std::string change = "make it a regular file of NAME=value lines, root's and 0644";
-    if (what == "not a regular file") unread = true;
-    if (what == "not owned by root") change = "chown root:root " + path;
-    if (what == "writable by group or others") change = "chmod 0644 " + path;
-    add(fault(path + " is " + what + " (owner uid " + std::to_string(file_.owner) + ", mode " + octal(file_.mode) +
-              "), so the menu does not start: " + change));
-  }
-  if (file_.lineFault) {
-    add(fault(path + " " + *file_.lineFault +
-              ", so the menu does not start: give SVMENU_DRIVE_C, COMSPEC or PATH as NAME=value, with remarks on "
-              "comment lines of their own"));
-  }
-  for (const UnusableValue& unusable : file_.unusable) {
-    const bool drive = unusable.name == driveCName;
-    (drive ? driveUsable_ : comspecUsable_) = false;
-    const bool relative = unusable.why == "a relative path";
-    std::string change;
-    if (drive)
-      change = relative ? "give drive C's directory as an absolute path" : "name a directory that exists";
-    else
-      change = std::string(relative ? "give the absolute path of an executable file" : "name an executable file") +
-               ", or leave COMSPEC out for the svcmd beside svmenu";
-    add(fault(path + " " + unusableValueText(unusable) + ", so the menu does not start: " + change));
+  for (const SettingsFault& fault : file_.faults) {
+    add(CheckLine{Verdict::fault, settingsFaultCheckText(fault)});
+    if (leavesNoSettings(fault)) unread = true;
+    if (fault.name == driveCName && !fault.value.empty()) driveUsable_ = false;
+    if (fault.name == comspecName && !fault.value.empty()) comspecUsable_ = false;
   }
   // A file whose settings cannot be read leaves nothing more to know.
-  if (unread || file_.lineFault) return false;
-  if (file_.fileFaults.empty() && file_.unusable.empty())
-    add(ok(path + " is root's, " + octal(file_.mode) + ", and its settings can be used"));
+  if (unread) return false;
+  if (file_.faults.empty()) add(ok(path + " is root's, " + octal(file_.mode) + ", and its settings can be used"));
   return true;
 }
 
 void Check::settingValues() {
-  const auto source = [](const Setting& setting) -> std::string {
-    switch (setting.origin) {
-      case SettingOrigin::environment: return ", from the environment";
-      case SettingOrigin::file:
-        return ", from " + std::string(settingsFilePath) + " line " + std::to_string(setting.line);
-      case SettingOrigin::byDefault: break;
-    }
-    return ", by default";
-  };
   if (driveUsable_)
-    add(ok(std::string(driveCName) + " is " + settings_.driveC.value + source(settings_.driveC)));
+    add(ok(std::string(driveCName) + " is " + settings_.driveC.value + settingOriginText(settings_.driveC)));
   if (comspecUsable_) {
     if (settings_.comspec)
-      add(ok(std::string(comspecName) + " is " + settings_.comspec->value + source(*settings_.comspec)));
+      add(ok(std::string(comspecName) + " is " + settings_.comspec->value + settingOriginText(*settings_.comspec)));
     else
       add(ok(std::string(comspecName) + " is not set: the interpreter is the svcmd beside svmenu"));
   }
   if (settings_.path)
-    add(ok(std::string(pathName) + " is " + settings_.path->value + source(*settings_.path)));
+    add(ok(std::string(pathName) + " is " + settings_.path->value + settingOriginText(*settings_.path)));
   else
     add(ok(std::string(pathName) + " is not set: svcmd looks for the tool's commands in the tool directory only"));
 }
 
 bool Check::driveC() {
   const std::string& drive = settings_.driveC.value;
-  struct stat info {};
-  std::string why;
-  if (::stat(drive.c_str(), &info) != 0)
-    why = std::strerror(errno);
-  else if (!S_ISDIR(info.st_mode))
-    why = std::strerror(ENOTDIR);
-  else if (::faccessat(AT_FDCWD, drive.c_str(), X_OK, AT_EACCESS) != 0)
-    why = std::strerror(errno);
-  if (why.empty()) {
+  const std::optional<PathFault> why = directoryFault(drive);
+  if (!why) {
     add(ok("drive C: is " + drive));
     return true;
   }
-  add(fault("drive C: is " + drive + " (" + driveCSource(settings_.driveC) + "): " + why + ": set " +
-            std::string(driveCName) + " in " + std::string(settingsFilePath) + " to a directory that " + who_ +
+  add(fault("drive C: is " + drive + " (" + driveCSource(settings_.driveC) + "): " + hostWords(*why) + ": set " +
+            std::string(driveCName) + " in " + settingsPath_ + " to a directory that " + who_ +
             " may enter"));
   return false;
 }
@@ -201,14 +164,14 @@ std::optional<std::string> Check::toolDirectory() {
     return std::nullopt;
   }
   const std::string& tools = mapped.host;
-  if (::faccessat(AT_FDCWD, tools.c_str(), X_OK, AT_EACCESS) != 0) {
-    add(fault(dos + " is " + tools + ", which " + who_ + " may not enter: " + std::strerror(errno) +
+  if (const std::optional<PathFault> why = directoryFault(tools)) {
+    add(fault(dos + " is " + tools + ", which " + who_ + " may not enter: " + hostWords(*why) +
               ": give the operators' group search permission (root:operators 0750)"));
     return std::nullopt;
   }
   add(ok(dos + " is " + tools));
   // The jobs' lock is flock(2) on the directory, which needs it open.
-  const FileDescriptor directory(::open(tools.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const FileDescriptor directory = openForLock(tools);
   if (!directory) {
     add(warning(tools + " cannot be opened by " + who_ + " (" + std::strerror(errno) +
                 "), so its jobs run without the lock that keeps two jobs apart: give the operators' group read "
@@ -299,16 +262,8 @@ std::optional<std::string> Check::interpreter() {
     add(fault(error.hostDetail() + ": " + change));
     return std::nullopt;
   }
-  struct stat info {};
-  std::string why;
-  if (::stat(program.c_str(), &info) != 0)
-    why = std::strerror(errno);
-  else if (!S_ISREG(info.st_mode))
-    why = "not a file";
-  else if (::faccessat(AT_FDCWD, program.c_str(), X_OK, AT_EACCESS) != 0)
-    why = std::strerror(errno);
-  if (!why.empty()) {
-    add(fault("the interpreter " + program + " (" + source + "): " + why + ": " + change));
+  if (const std::optional<PathFault> why = programFault(program)) {
+    add(fault("the interpreter " + program + " (" + source + "): " + hostWords(*why) + ": " + change));
     return std::nullopt;
   }
   add(ok("the interpreter is " + program + " (" + source + "), runnable by " + who_));
@@ -348,7 +303,7 @@ void Check::loginShell() {
     } else {
       add(ok(who_ + "'s login shell is " + (shell.empty() ? std::string("not set") : shell) +
              ": this is the set-up of a start outside a login (the environment, then " +
-             std::string(settingsFilePath) + ")"));
+             settingsPath_ + ")"));
     }
     return;
   }

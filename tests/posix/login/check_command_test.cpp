@@ -199,6 +199,12 @@ TEST(CheckCommand, EachBrokenSetUpGivesOneFaultThatNamesIt) {
       {"a relative drive",
        [](Layout&, PrivateEtc& e) { e.write("svmenu.conf", "\n\nSVMENU_DRIVE_C=srv/dos/c\n"); },
        [](const Layout&) { return std::string("/etc/svmenu.conf line 3: SVMENU_DRIVE_C=srv/dos/c: a relative path"); }},
+      {"a remark after the drive",
+       [](Layout& l, PrivateEtc& e) { e.write("svmenu.conf", "\n\nSVMENU_DRIVE_C=" + l.drive.string() + " # C:\n"); },
+       [](const Layout&) {
+         return std::string("/etc/svmenu.conf line 3: a remark after the value, so the menu does not start: put "
+                            "remarks on lines of their own");
+       }},
       {"no SAVANTOR", [](Layout& l, PrivateEtc&) { fs::rename(l.tools, l.drive / "OTHER"); },
        [](const Layout& l) { return "C:\\SAVANTOR is " + l.tools.string() + ": No such file or directory"; }},
       {"no BACKUP", [](Layout& l, PrivateEtc&) { fs::remove(l.tools / "BACKUP"); },
