@@ -97,7 +97,7 @@ int main(int argc, char** argv) try {
   // left as it is: the terminal's type and the locale below are the ones
   // the menu was started with, whatever a job gets.
   const svmenu::SettledSettings settled =
-      svmenu::settleSettings(start.login, std::get<svmenu::FileSettings>(file), svmenu::environmentEntries());
+      svmenu::settleSettings(start.login, std::get<svmenu::FileSettings>(file), svmenu::environmentEntries(), ownPath);
   if (start.login) svmenu::takeLibraryPathsFromJob(settled.jobEnvironment);
   // At a login the account may not run what it could change, and root never
   // runs what another account could. The same guard for the menu's jobs and
@@ -108,7 +108,7 @@ int main(int argc, char** argv) try {
     // No terminal and no screen: a SIGINT or SIGQUIT, like a SIGTERM, lets
     // the running command finish and starts nothing more.
     svmenu::ProcessSignals signals(false, svmenu::ProcessSignals::Interrupts::heldLikeTermination);
-    svmenu::PosixDosHost host(signals, settled.settings, settled.jobEnvironment, guard);
+    svmenu::PosixDosHost host(signals, settled.settings, settled.jobEnvironment, guard, ownPath);
     return svmenu::runJobWithoutMenu(host, *job, log,
                                      [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
   }
@@ -124,7 +124,7 @@ int main(int argc, char** argv) try {
   svmenu::ProcessSignals signals(start.login);
   svmenu::PosixTerminal terminal(signals, description);
   svmenu::Console console(terminal);
-  svmenu::PosixDosHost host(signals, settled.settings, settled.jobEnvironment, guard);
+  svmenu::PosixDosHost host(signals, settled.settings, settled.jobEnvironment, guard, ownPath);
   // The host's side of a fatal error, under the report the screen keeps:
   // which host path was looked for, and which setting named it.
   const auto toStandardError = [](std::string_view line) {

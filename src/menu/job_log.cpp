@@ -48,13 +48,8 @@ void JobLog::lockTaken(const LoggedJob& job, std::string_view directory) {
   log_.write(LogPriority::warning, lockTakenText(job, directory));
 }
 
-void JobLog::changeableFileRefused(const LoggedJob& job, std::string_view directory, std::string_view file) {
-  log_.write(LogPriority::warning, changeableFileRefusedText(job, directory, file));
-}
-
-void JobLog::openFileRefused(const LoggedJob& job, std::string_view directory, std::string_view file,
-                             std::string_view why) {
-  log_.write(LogPriority::warning, openFileRefusedText(job, directory, file, why));
+void JobLog::unsafeToolFileRefused(const LoggedJob& job, std::string_view directory, const UnsafeToolFile& file) {
+  log_.write(LogPriority::warning, unsafeToolFileRefusedText(job, directory, file));
 }
 
 }  // namespace svmenu

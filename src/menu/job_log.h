@@ -10,6 +10,7 @@
 #include <string_view>
 #include <utility>
 
+#include "dos/dos_host.h"
 #include "dos/system_log.h"
 #include "menu/job_log_messages.h"
 #include "menu/session_facts.h"
@@ -50,14 +51,9 @@ public:
   void setupCopyFailed(const LoggedJob& job, int status);
   void endAskedBeforeTool(const LoggedJob& job);
   void lockTaken(const LoggedJob& job, std::string_view directory);
-  // A job refused because the account can change one of the tool's files:
-  // `file` is the first of them.
-  void changeableFileRefused(const LoggedJob& job, std::string_view directory, std::string_view file);
-  // A job of root's refused because another account could change one of the
-  // tool's files: `file` is the first of them, `why` what makes it so
-  // ("owned by another account", "writable by group", ...).
-  void openFileRefused(const LoggedJob& job, std::string_view directory, std::string_view file,
-                       std::string_view why);
+  // A job refused because the account, or (for root) another account, can
+  // change one of the files it would run: `file` is the first of them.
+  void unsafeToolFileRefused(const LoggedJob& job, std::string_view directory, const UnsafeToolFile& file);
 
 private:
   SystemLog& log_;

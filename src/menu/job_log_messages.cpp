@@ -61,15 +61,12 @@ std::string lockTakenText(const LoggedJob& job, std::string_view directory) {
   return jobText(job) + ": not started, another job is running in " + escapeControls(directory);
 }
 
-std::string changeableFileRefusedText(const LoggedJob& job, std::string_view directory, std::string_view file) {
-  return jobText(job) + ": not started, this account can change the tool's files in " + escapeControls(directory) +
-         " (" + escapeControls(file) + ")";
-}
-
-std::string openFileRefusedText(const LoggedJob& job, std::string_view directory, std::string_view file,
-                                std::string_view why) {
+std::string unsafeToolFileRefusedText(const LoggedJob& job, std::string_view directory, const UnsafeToolFile& file) {
+  if (file.changer == UnsafeToolFile::Changer::thisAccount)
+    return jobText(job) + ": not started, this account can change the tool's files in " + escapeControls(directory) +
+           " (" + escapeControls(file.path) + ")";
   return jobText(job) + ": not started, another account could change the tool's files in " +
-         escapeControls(directory) + " (" + escapeControls(file) + ": " + escapeControls(why) + ")";
+         escapeControls(directory) + " (" + escapeControls(file.path) + ": " + escapeControls(file.why) + ")";
 }
 
 namespace {

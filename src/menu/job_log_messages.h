@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "base/escaped_text.h"
+#include "dos/dos_host.h"
 #include "menu/session_facts.h"
 
 namespace svmenu {
@@ -34,9 +35,10 @@ std::string endAskedBeforeToolText(const LoggedJob& job, JobOrigin origin);
 // The holder may be a menu or a job that --job started: the text names
 // neither.
 std::string lockTakenText(const LoggedJob& job, std::string_view directory);
-std::string changeableFileRefusedText(const LoggedJob& job, std::string_view directory, std::string_view file);
-std::string openFileRefusedText(const LoggedJob& job, std::string_view directory, std::string_view file,
-                                std::string_view why);
+// Who could change the file says which text: "this account can change the
+// tool's files in DIRECTORY (FILE)", or "another account could change the
+// tool's files in DIRECTORY (FILE: WHY)".
+std::string unsafeToolFileRefusedText(const LoggedJob& job, std::string_view directory, const UnsafeToolFile& file);
 // A login refused before the menu was shown: asked to run a command (the
 // words after -c), started without a terminal, or on a terminal whose type
 // cannot move the cursor.

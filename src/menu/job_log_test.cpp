@@ -61,10 +61,10 @@ TEST(JobLog, EachEventHasItsPriorityAndItsText) {
        "job 2 (DAILY backup): the menu was asked to end; the tool was not started"},
       {[&](JobLog& log) { log.lockTaken(restore, dir); }, LogPriority::warning,
        "job 4 (RESTORE): not started, another job is running in /srv/dos/c/SAVANTOR"},
-      {[&](JobLog& log) { log.changeableFileRefused(full, dir, dir + "/BACKUP"); }, LogPriority::warning,
+      {[&](JobLog& log) { log.unsafeToolFileRefused(full, dir, {UnsafeToolFile::Changer::thisAccount, dir + "/BACKUP"}); }, LogPriority::warning,
        "job 1 (FULL backup): not started, this account can change the tool's files in /srv/dos/c/SAVANTOR "
        "(/srv/dos/c/SAVANTOR/BACKUP)"},
-      {[&](JobLog& log) { log.openFileRefused(restore, dir, dir + "/RESTORE", "writable by group"); },
+      {[&](JobLog& log) { log.unsafeToolFileRefused(restore, dir, {UnsafeToolFile::Changer::anotherAccount, dir + "/RESTORE", "writable by group"}); },
        LogPriority::warning,
        "job 4 (RESTORE): not started, another account could change the tool's files in /srv/dos/c/SAVANTOR "
        "(/srv/dos/c/SAVANTOR/RESTORE: writable by group)"},
@@ -205,8 +205,10 @@ TEST(JobLog, ControlCharactersInNamesAndPathsAreEscaped) {
   const LoggedJob job{1, "FULL backup"};
   log.jobStarted(job, "/srv/\nSAV");
   log.lockTaken(job, "/srv/\nSAV");
-  log.changeableFileRefused(job, "/srv/\nSAV", "/srv/\nSAV/\x1b" "BACKUP");
-  log.openFileRefused(job, "/srv/\nSAV", "/srv/\nSAV/\x9b" "BACKUP", "owned by another account");
+  log.unsafeToolFileRefused(job, "/srv/\nSAV", {UnsafeToolFile::Changer::thisAccount, "/srv/\nSAV/\x1b" "BACKUP"});
+  log.unsafeToolFileRefused(job, "/srv/\nSAV",
+                            {UnsafeToolFile::Changer::anotherAccount, "/srv/\nSAV/\x9b" "BACKUP",
+                             "owned by another account"});
   log.settingsRefused("/etc/svmenu.conf: line 2: malformed line \"\x1b[31m\"");
   log.menuStarted();
   log.loginRefusedCommand("printf '\x1b]0;x\x07'\nforged");

@@ -27,13 +27,9 @@ JobOutcome runJobSteps(DosHost& host, const MenuEntry& row, JobLog& log, JobFron
     log.lockTaken(job, directory);
     return {Kind::lockTaken, 0, {}};
   }
-  if (auto changeable = host.changeableToolFile(toolDirectory)) {
-    if (changeable->openToOthers.empty()) {
-      log.changeableFileRefused(job, directory, changeable->path);
-    } else {
-      log.openFileRefused(job, directory, changeable->path, changeable->openToOthers);
-    }
-    return {Kind::changeableFile, 0, std::move(*changeable)};
+  if (auto unsafe = host.unsafeToolFile(row.toolCommand)) {
+    log.unsafeToolFileRefused(job, directory, *unsafe);
+    return {Kind::unsafeToolFile, 0, std::move(*unsafe)};
   }
   log.jobStarted(job, directory);
   int copyStatus = 0;

@@ -45,13 +45,13 @@ public:
 struct JobOutcome {
   enum class Kind {
     lockTaken,        // another job holds the tool directory: nothing ran
-    changeableFile,   // the check refused the job (`refused`): nothing ran
+    unsafeToolFile,   // the check refused the job (`refused`): nothing ran
     setupCopyFailed,  // the copy ended with `status`, not 0: no tool ran
     toolEnded,        // the tool ran and ended with `status`
   };
   Kind kind;
   int status = 0;
-  ChangeableToolFile refused;
+  UnsafeToolFile refused;
 };
 
 // Runs the job of `row`:
@@ -59,7 +59,7 @@ struct JobOutcome {
 //  2. Its lock is taken; while another job holds it, the front may have the
 //     job wait (lockWait). Still held by another: lockTaken, logged.
 //  3. A file of the tool that the account must not run (DosHost::
-//     changeableToolFile): changeableFile, logged.
+//     unsafeToolFile): unsafeToolFile, logged.
 //  4. The start is logged; the interpreter copies the setup file over
 //     STARTUP.SV. A status other than 0: setupCopyFailed, logged, and the
 //     tool is not started, for it would run with whatever setup an earlier

@@ -41,6 +41,15 @@ private:
   bool toolStarting_ = false;
 };
 
+// What the menu's unsafeToolFileLine says, with the file named, as a run
+// without a screen has no later look at the log.
+std::string unsafeToolFileErrorLine(const UnsafeToolFile& unsafe) {
+  const std::string file = escapeControls(unsafe.path);
+  if (unsafe.changer == UnsafeToolFile::Changer::thisAccount)
+    return "The job was not started: this account can change " + file + ".";
+  return "The job was not started: another account could change " + file + " (" + escapeControls(unsafe.why) + ").";
+}
+
 int fatalStatus(const FatalError& error, JobLog& log, const ErrorLine& say) {
   const std::string report = reportLine(error);
   log.fatalError(report, error.hostDetail());
@@ -61,15 +70,9 @@ int runJobWithoutMenu(DosHost& host, const JobRequest& request, JobLog& log, con
       case JobOutcome::Kind::lockTaken:
         say(said(lockTakenLine));
         return lockTakenStatus;
-      case JobOutcome::Kind::changeableFile: {
-        const ChangeableToolFile& refused = outcome.refused;
-        const std::string file = escapeControls(refused.path);
-        say(said(refused.openToOthers.empty()
-                     ? "The job was not started: this account can change " + file + "."
-                     : "The job was not started: another account could change " + file + " (" +
-                           escapeControls(refused.openToOthers) + ")."));
+      case JobOutcome::Kind::unsafeToolFile:
+        say(said(unsafeToolFileErrorLine(outcome.refused)));
         return jobRefusedStatus;
-      }
       case JobOutcome::Kind::setupCopyFailed: {
         say(said(copyWasStopped(outcome.status) ? copyStoppedLine : setupFailedLine));
         return outcome.status;

@@ -45,7 +45,7 @@ public:
     if (endDuringWait) throw ProgramEnd{128 + 15};
     return lock(takenAfterWait);
   }
-  std::optional<ChangeableToolFile> changeableToolFile(std::string_view) override { return changeable; }
+  std::optional<UnsafeToolFile> unsafeToolFile(std::string_view) override { return changeable; }
   int runCommand(Console&, std::string_view command) override {
     events.push_back("run " + std::string(command));
     const auto status = statuses.find(std::string(command));
@@ -58,7 +58,7 @@ public:
   bool lockTaken = false;
   bool takenAfterWait = false;
   bool endDuringWait = false;
-  std::optional<ChangeableToolFile> changeable;
+  std::optional<UnsafeToolFile> changeable;
   std::map<std::string, int> statuses;  // by command; 0 when not named
   std::string endAfter;                 // the command after which a SIGTERM ends the run
   std::vector<std::string> events;
@@ -128,14 +128,18 @@ TEST(JobWithoutMenu, EachEndHasItsStatusItsLineAndItsLogMessages) {
        {{LogPriority::warning, "job 2 (DAILY backup): not started, another job is running in " +
                                    std::string(directory)}}},
       {"the check refuses the job",
-       [](ScriptedHost& h) { h.changeable = ChangeableToolFile{std::string(directory) + "/BACKUP\x1b[2J", {}}; }, 1,
+       [](ScriptedHost& h) {
+         h.changeable = UnsafeToolFile{UnsafeToolFile::Changer::thisAccount, std::string(directory) + "/BACKUP\x1b[2J"};
+       },
+       1,
        {"svmenu: The job was not started: this account can change " + std::string(directory) + "/BACKUP\\x1b[2J."},
        {"cd C:\\SAVANTOR", "lock", "unlock"},
        {{LogPriority::warning, "job 2 (DAILY backup): not started, this account can change the tool's files in " +
                                    std::string(directory) + " (" + std::string(directory) + "/BACKUP\\x1b[2J)"}}},
       {"root's check refuses the job",
        [](ScriptedHost& h) {
-         h.changeable = ChangeableToolFile{std::string(directory) + "/BACKUP", "owned by another account"};
+         h.changeable = UnsafeToolFile{UnsafeToolFile::Changer::anotherAccount, std::string(directory) + "/BACKUP",
+                                       "owned by another account"};
        },
        1,
        {"svmenu: The job was not started: another account could change " + std::string(directory) +

@@ -46,6 +46,10 @@ const MenuEntry& jobRow(std::int16_t choice) {
   return menuEntryTable[fallbackJob - 1];
 }
 
+std::string_view unsafeToolFileLine(const UnsafeToolFile& file) {
+  return file.changer == UnsafeToolFile::Changer::thisAccount ? changeableFilesLine : openFilesLine;
+}
+
 std::string toolFailedLine(int status) { return "The tool ended with status " + std::to_string(status) + "."; }
 
 bool launchJob(Console& console, DosHost& host, std::int16_t choice, JobLog& log) {
@@ -55,8 +59,8 @@ bool launchJob(Console& console, DosHost& host, std::int16_t choice, JobLog& log
     case JobOutcome::Kind::lockTaken:
       showLineUntilKey(console, lockTakenLine);
       return false;
-    case JobOutcome::Kind::changeableFile:
-      showLineUntilKey(console, changeableFilesLine);
+    case JobOutcome::Kind::unsafeToolFile:
+      showLineUntilKey(console, unsafeToolFileLine(outcome.refused));
       return false;
     case JobOutcome::Kind::setupCopyFailed: {
       // Keys typed ahead were for the tool, which does not run: none of them

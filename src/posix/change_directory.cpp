@@ -11,7 +11,7 @@
 
 namespace svmenu {
 
-void changeDirectory(const Setting& driveC, std::string_view dosPath) {
+std::string changeDirectory(const Setting& driveC, std::string_view dosPath) {
   const auto fail = [&](ErrorMessage message, const std::string& host, const std::string& reason) {
     throw FatalError(message, Place::changeDirectory,
                      std::string(dosPath) + " is " + host + " (" + driveCSource(driveC) + "): " + reason);
@@ -26,6 +26,7 @@ void changeDirectory(const Setting& driveC, std::string_view dosPath) {
     fail(error == EACCES || error == EPERM ? ErrorMessage::pathFileAccessError : ErrorMessage::pathNotFound,
          mapped.host, std::strerror(error));
   }
+  return mapped.host;
 }
 
 }  // namespace svmenu

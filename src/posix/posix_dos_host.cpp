@@ -13,7 +13,14 @@
 namespace svmenu {
 
 void PosixDosHost::changeDirectory(std::string_view dosPath) {
-  svmenu::changeDirectory(settings_.driveC, dosPath);
+  interpreter_.reset();
+  toolDirectory_ = svmenu::changeDirectory(settings_.driveC, dosPath);
+  interpreter_.emplace(settings_, ownPath_);
+}
+
+const JobInterpreter& PosixDosHost::interpreter() {
+  if (!interpreter_) interpreter_.emplace(settings_, ownPath_);
+  return *interpreter_;
 }
 
 std::string PosixDosHost::currentDirectoryPath() {
@@ -41,13 +48,14 @@ DirectoryLock PosixDosHost::waitForCurrentDirectoryLock(std::optional<std::chron
   }
 }
 
-std::optional<ChangeableToolFile> PosixDosHost::changeableToolFile(std::string_view dosPath) {
-  if (!guard_) return std::nullopt;
-  return guard_(settings_, dosPath);
+std::optional<UnsafeToolFile> PosixDosHost::unsafeToolFile(std::string_view toolCommand) {
+  // What cannot be changed into runs nothing: changeDirectory has said so.
+  if (!guard_ || toolDirectory_.empty()) return std::nullopt;
+  return guard_(JobFiles{settings_, toolDirectory_, interpreter().path(), toolCommand});
 }
 
 int PosixDosHost::runCommand(Console& console, std::string_view command) {
-  return svmenu::runCommand(console, signals_, command, settings_, jobEnvironment_);
+  return svmenu::runCommand(console, signals_, command, interpreter(), jobEnvironment_);
 }
 
 }  // namespace svmenu

@@ -13,18 +13,27 @@
 #include <vector>
 
 #include "dos/dos_host.h"
+#include "posix/command_interpreter.h"
 #include "posix/menu_settings.h"
+#include "posix/own_executable_path.h"
 #include "posix/process_signals.h"
 
 namespace svmenu {
 
+// What a job runs, as its start has found it: where drive C is, the tool
+// directory it changed into, the interpreter, and the tool's command.
+struct JobFiles {
+  const MenuSettings& settings;
+  const std::string& toolDirectory;  // host path
+  const std::string& interpreter;    // host path
+  std::string_view toolCommand;
+};
+
 // Where the menu may not run files that the account, or another account,
-// could change: given the settings and the DOS path of a job's tool
-// directory, the first such file of the job, or nothing. Whoever starts the
-// menu decides whether there is one (a login's and root's,
+// could change: the first such file of the job, or nothing. Whoever starts
+// the menu decides whether there is one (a login's and root's,
 // posix/login/tool_file_check.h).
-using ToolFileGuard =
-    std::function<std::optional<ChangeableToolFile>(const MenuSettings& settings, std::string_view toolDirectory)>;
+using ToolFileGuard = std::function<std::optional<UnsafeToolFile>(const JobFiles& job)>;
 
 class PosixDosHost final : public DosHost {
 public:
@@ -34,14 +43,20 @@ public:
 
   // The commands run under the process's signal owner, which outlives the
   // host, with `jobEnvironment` as the environment every command gets.
-  // Without a guard every job's files are run as they are.
+  // Without a guard every job's files are run as they are. `ownPath` is the
+  // running program's path (the bundled interpreter is beside it), which the
+  // program reads once; a caller that has not read it has it read here.
   PosixDosHost(ProcessSignals& signals, MenuSettings settings, std::vector<std::string> jobEnvironment,
-               ToolFileGuard guard = {})
+               ToolFileGuard guard = {}, std::string ownPath = ownExecutablePath())
       : signals_(signals),
         settings_(std::move(settings)),
         jobEnvironment_(std::move(jobEnvironment)),
+        ownPath_(std::move(ownPath)),
         guard_(std::move(guard)) {}
 
+  // The start of a job: the tool directory is mapped once and becomes
+  // current, and the job's interpreter is looked up; the guard and every
+  // command of the job use what was found here.
   void changeDirectory(std::string_view dosPath) override;
   // getcwd(3).
   std::string currentDirectoryPath() override;
@@ -50,15 +65,23 @@ public:
   // between the tries, so that a termination ends the wait at once
   // (ProgramEnd{128 + n}) and a stop stops it.
   DirectoryLock waitForCurrentDirectoryLock(std::optional<std::chrono::seconds> atMost) override;
-  // What the guard says, if there is one.
-  std::optional<ChangeableToolFile> changeableToolFile(std::string_view dosPath) override;
+  // What the guard says, if there is one, of the job that changeDirectory
+  // started.
+  std::optional<UnsafeToolFile> unsafeToolFile(std::string_view toolCommand) override;
   int runCommand(Console& console, std::string_view command) override;
 
 private:
+  // The job's interpreter; looked up here when no job has started (a
+  // command run on its own).
+  const JobInterpreter& interpreter();
+
   ProcessSignals& signals_;
   MenuSettings settings_;
   std::vector<std::string> jobEnvironment_;
+  std::string ownPath_;
   ToolFileGuard guard_;
+  std::string toolDirectory_;
+  std::optional<JobInterpreter> interpreter_;
 };
 
 }  // namespace svmenu

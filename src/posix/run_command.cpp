@@ -10,7 +10,6 @@
 
 #include "dos/run_interpreter.h"
 #include "posix/child_process.h"
-#include "posix/command_interpreter.h"
 #include "posix/start_failure.h"
 
 namespace svmenu {
@@ -27,10 +26,11 @@ int exitStatusOf(int waitStatus) {
 // The interpreter as a child process, under the process's signal owner.
 class PosixInterpreterRun final : public InterpreterRun {
 public:
-  PosixInterpreterRun(ProcessSignals& signals, const MenuSettings& settings, const std::vector<std::string>& environment)
-      : signals_(signals), settings_(settings), environment_(environment) {}
+  PosixInterpreterRun(ProcessSignals& signals, const JobInterpreter& interpreter,
+                      const std::vector<std::string>& environment)
+      : signals_(signals), job_(interpreter), environment_(environment) {}
 
-  void findInterpreter() override { interpreter_ = commandInterpreter(settings_); }
+  void findInterpreter() override { interpreter_ = job_.path(); }
 
   std::optional<int> terminationStatus() override {
     if (const int signal = signals_.terminationSignal()) return 128 + signal;
@@ -55,14 +55,14 @@ public:
   }
 
   std::string startFailureDetail() const override {
-    return "the interpreter " + interpreter_ + " (" + interpreterSource(settings_) + "): " + std::strerror(startError_);
+    return "the interpreter " + interpreter_ + " (" + job_.source() + "): " + std::strerror(startError_);
   }
 
   int wait() override { return exitStatusOf(child_->wait()); }
 
 private:
   ProcessSignals& signals_;
-  const MenuSettings& settings_;
+  const JobInterpreter& job_;
   const std::vector<std::string>& environment_;
   std::string interpreter_;
   int startError_ = 0;
@@ -71,9 +71,9 @@ private:
 
 }  // namespace
 
-int runCommand(Console& console, ProcessSignals& signals, std::string_view command, const MenuSettings& settings,
-               const std::vector<std::string>& environment) {
-  PosixInterpreterRun run(signals, settings, environment);
+int runCommand(Console& console, ProcessSignals& signals, std::string_view command,
+               const JobInterpreter& interpreter, const std::vector<std::string>& environment) {
+  PosixInterpreterRun run(signals, interpreter, environment);
   return runInterpreter(console, run, command);
 }
 

@@ -52,6 +52,9 @@ using testing::TempDirectory;
 constexpr std::string_view prompt = " Please choose only from 1 to 5 ";
 constexpr std::string_view refusedLine =
     "The job was not started: this account can change files in C:\\SAVANTOR.";
+// Root's: it is another account that could change them.
+constexpr std::string_view rootsRefusedLine =
+    "The job was not started: another account can change files in C:\\SAVANTOR.";
 constexpr std::chrono::milliseconds patience{60'000};
 
 #define NEED_PRIVATE_ETC(etc)                                       \
@@ -571,8 +574,8 @@ TEST(LoginInTerminal, RootsJobWhoseFilesAnotherAccountCouldChangeIsRefused) {
                                                        {"COMSPEC", layout.interpreter.string()}}});
     ASSERT_TRUE(session->waitForText(22, prompt, patience)) << session->screenText();
     session->send("1");
-    ASSERT_TRUE(session->waitForText(12, refusedLine, patience)) << session->screenText();
-    EXPECT_EQ(session->rowText(12), std::string(refusedLine) + std::string(80 - refusedLine.size(), ' '));
+    ASSERT_TRUE(session->waitForText(12, rootsRefusedLine, patience)) << session->screenText();
+    EXPECT_EQ(session->rowText(12), std::string(rootsRefusedLine) + std::string(80 - rootsRefusedLine.size(), ' '));
     EXPECT_EQ(session->rowText(13), std::string(80, ' '));
     ASSERT_NO_FATAL_FAILURE(aKeyAfterTheRefusalLeavesNothing(*session, layout));
   }

@@ -59,7 +59,7 @@ private:
   void setupTarget(const std::string& tools);
   void toolCommands(const std::string& tools);
   std::optional<std::string> interpreter();
-  void changeableFiles(const std::string& tools, const std::string& interpreter);
+  void unsafeFiles(const ToolFilePolicy& policy, const std::string& tools, const std::string& interpreter);
   void loginShell();
   void systemLogger();
 
@@ -93,8 +93,9 @@ std::vector<CheckLine> Check::run(const std::vector<std::string>& environment, c
       toolCommands(*tools);
     }
     const std::optional<std::string> program = comspecUsable_ ? interpreter() : std::nullopt;
-    // Root's jobs are checked in every start, another account's at a login.
-    if ((start_.login || ::geteuid() == 0) && tools && program) changeableFiles(*tools, *program);
+    // As the jobs of the start are checked (tool_file_check.h).
+    const ToolFilePolicy policy = toolFilePolicyFor(start_.login, ::geteuid());
+    if (policy.rule != ToolFilePolicy::Rule::none && tools && program) unsafeFiles(policy, *tools, *program);
   }
   loginShell();
   systemLogger();
@@ -257,7 +258,7 @@ std::optional<std::string> Check::interpreter() {
                                                : "install svcmd beside svmenu";
   std::string program;
   try {
-    program = commandInterpreter(settings_);
+    program = commandInterpreter(settings_, ownPath_);
   } catch (const FatalError& error) {
     add(fault(error.hostDetail() + ": " + change));
     return std::nullopt;
@@ -270,28 +271,15 @@ std::optional<std::string> Check::interpreter() {
   return program;
 }
 
-void Check::changeableFiles(const std::string& tools, const std::string& interpreter) {
-  const uid_t uid = ::geteuid();
-  if (uid == 0) {
-    // For root the other way round: what another account could change.
-    bool open = false;
-    for (const std::string& path : toolFilePaths(settings_.driveC.value, tools, interpreter, layout_.setupTarget)) {
-      if (const auto why = openToOtherAccounts(path)) {
-        open = true;
-        add(fault(path + " is " + *why + ", so every job of root's is refused: make it root's and not writable by " +
-                  "group or others"));
-      }
-    }
-    if (!open) add(ok("no other account can change the files that root's jobs run"));
-    return;
-  }
-  const std::vector<std::string> changeable =
-      changeableToolFiles(settings_.driveC.value, tools, interpreter, uid, layout_.setupTarget);
-  for (const std::string& path : changeable) {
-    add(fault(who_ + " can change " + path + ", so every job is refused: make it root's and not writable by group " +
-              "or others"));
-  }
-  if (changeable.empty()) add(ok(who_ + " can change none of the files that the jobs run"));
+void Check::unsafeFiles(const ToolFilePolicy& policy, const std::string& tools, const std::string& interpreter) {
+  const std::vector<UnsafeToolFile> unsafe = unsafeToolFiles(
+      policy, toolFilePaths(settings_.driveC.value, tools, interpreter, layout_.setupTarget));
+  for (const UnsafeToolFile& file : unsafe) add(fault(unsafeToolFileCheckText(file, who_)));
+  if (!unsafe.empty()) return;
+  if (policy.rule == ToolFilePolicy::Rule::roots)
+    add(ok("no other account can change the files that root's jobs run"));
+  else
+    add(ok(who_ + " can change none of the files that the jobs run"));
 }
 
 void Check::loginShell() {

@@ -8,10 +8,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "posix/command_interpreter.h"
 #include "posix/directory_handle.h"
 #include "posix/directory_lookup.h"
-#include "posix/drive_mapping.h"
 
 namespace svmenu {
 
@@ -53,6 +51,31 @@ std::optional<std::string> whyOpen(const struct stat& info) {
   return std::nullopt;
 }
 
+// Whether the account of effective uid `uid` can change the file at `path`.
+// `uid` is the process's own effective uid: faccessat asks with its rights.
+bool accountCanChange(const std::string& path, uid_t uid) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return false;
+  // Its owner may point a link elsewhere, or give itself the write
+  // permission that the mode withholds now.
+  if (info.st_uid == uid) return true;
+  return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+// What lets another account change the file at `path` that root would run.
+std::optional<std::string> openToOtherAccounts(const std::string& path) {
+  struct stat link {};
+  if (::lstat(path.c_str(), &link) != 0) return std::nullopt;
+  if (const auto why = whyOpen(link)) return why;
+  if (!S_ISLNK(link.st_mode)) return std::nullopt;
+  // What root runs through the link is the file it points to. One that is
+  // not there runs nothing.
+  struct stat target {};
+  if (::stat(path.c_str(), &target) != 0) return std::nullopt;
+  if (const auto why = whyOpen(target)) return "points to a file " + *why;
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::vector<std::string> toolFilePaths(const std::string& driveCRoot, const std::string& toolDirectory,
@@ -82,68 +105,53 @@ std::vector<std::string> toolFilePaths(const std::string& driveCRoot, const std:
   return paths;
 }
 
-bool accountCanChange(const std::string& path, uid_t uid) {
-  struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0) return false;
-  // Its owner may point a link elsewhere, or give itself the write
-  // permission that the mode withholds now.
-  if (info.st_uid == uid) return true;
-  return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+ToolFilePolicy toolFilePolicyFor(bool login, uid_t effectiveUid) {
+  if (effectiveUid == 0) return {ToolFilePolicy::Rule::roots, 0};
+  if (login) return {ToolFilePolicy::Rule::accountsOwn, effectiveUid};
+  return {};
 }
 
-std::vector<std::string> changeableToolFiles(const std::string& driveCRoot, const std::string& toolDirectory,
-                                             const std::string& interpreter, uid_t uid, std::string_view setupFile) {
-  std::vector<std::string> changeable;
-  for (std::string& path : toolFilePaths(driveCRoot, toolDirectory, interpreter, setupFile)) {
-    if (accountCanChange(path, uid)) changeable.push_back(std::move(path));
+std::optional<UnsafeToolFile> unsafeToolFile(const ToolFilePolicy& policy, const std::string& path) {
+  switch (policy.rule) {
+    case ToolFilePolicy::Rule::none: return std::nullopt;
+    case ToolFilePolicy::Rule::accountsOwn:
+      if (accountCanChange(path, policy.uid)) return UnsafeToolFile{UnsafeToolFile::Changer::thisAccount, path};
+      return std::nullopt;
+    case ToolFilePolicy::Rule::roots: break;
   }
-  return changeable;
-}
-
-std::optional<std::string> changeableToolFile(const std::string& driveCRoot, const std::string& toolDirectory,
-                                              const std::string& interpreter, uid_t uid, std::string_view setupFile) {
-  for (const std::string& path : toolFilePaths(driveCRoot, toolDirectory, interpreter, setupFile)) {
-    if (accountCanChange(path, uid)) return path;
-  }
+  if (auto why = openToOtherAccounts(path)) return UnsafeToolFile{UnsafeToolFile::Changer::anotherAccount, path, *why};
   return std::nullopt;
 }
 
-std::optional<std::string> openToOtherAccounts(const std::string& path) {
-  struct stat link {};
-  if (::lstat(path.c_str(), &link) != 0) return std::nullopt;
-  if (const auto why = whyOpen(link)) return why;
-  if (!S_ISLNK(link.st_mode)) return std::nullopt;
-  // What root runs through the link is the file it points to. One that is
-  // not there runs nothing.
-  struct stat target {};
-  if (::stat(path.c_str(), &target) != 0) return std::nullopt;
-  if (const auto why = whyOpen(target)) return "points to a file " + *why;
-  return std::nullopt;
+std::vector<UnsafeToolFile> unsafeToolFiles(const ToolFilePolicy& policy, const std::vector<std::string>& paths) {
+  std::vector<UnsafeToolFile> unsafe;
+  for (const std::string& path : paths) {
+    if (auto file = unsafeToolFile(policy, path)) unsafe.push_back(std::move(*file));
+  }
+  return unsafe;
 }
 
-std::optional<ChangeableToolFile> toolFileOpenToOthers(const std::string& driveCRoot,
-                                                       const std::string& toolDirectory,
-                                                       const std::string& interpreter, std::string_view setupFile) {
-  for (const std::string& path : toolFilePaths(driveCRoot, toolDirectory, interpreter, setupFile)) {
-    if (auto why = openToOtherAccounts(path)) return ChangeableToolFile{path, std::move(*why)};
+std::optional<UnsafeToolFile> firstUnsafeToolFile(const ToolFilePolicy& policy,
+                                                  const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) {
+    if (auto file = unsafeToolFile(policy, path)) return file;
   }
   return std::nullopt;
 }
 
-ToolFileGuard toolFileGuardFor(bool login, uid_t uid, std::string setupFile) {
-  // Whoever starts the menu outside a login may change its files anyway.
-  if (uid != 0 && !login) return {};
-  return [uid, setupFile = std::move(setupFile)](const MenuSettings& settings,
-                                                 std::string_view dosPath) -> std::optional<ChangeableToolFile> {
-    const MappedPath tool = mapDosPath(settings.driveC.value, dosPath);
-    // changeDirectory has found it already; what cannot be mapped runs nothing.
-    if (tool.status != MapStatus::found) return std::nullopt;
-    const std::string interpreter = commandInterpreter(settings);
-    if (uid == 0) return toolFileOpenToOthers(settings.driveC.value, tool.host, interpreter, setupFile);
-    if (auto path = changeableToolFile(settings.driveC.value, tool.host, interpreter, uid, setupFile)) {
-      return ChangeableToolFile{std::move(*path), {}};
-    }
-    return std::nullopt;
+std::string unsafeToolFileCheckText(const UnsafeToolFile& file, const std::string& who) {
+  const std::string change = "make it root's and not writable by group or others";
+  if (file.changer == UnsafeToolFile::Changer::thisAccount)
+    return who + " can change " + file.path + ", so every job is refused: " + change;
+  return file.path + " is " + file.why + ", so every job of root's is refused: " + change;
+}
+
+ToolFileGuard toolFileGuardFor(bool login, uid_t effectiveUid, std::string setupFile) {
+  const ToolFilePolicy policy = toolFilePolicyFor(login, effectiveUid);
+  if (policy.rule == ToolFilePolicy::Rule::none) return {};
+  return [policy, setupFile = std::move(setupFile)](const JobFiles& job) {
+    return firstUnsafeToolFile(policy,
+                               toolFilePaths(job.settings.driveC.value, job.toolDirectory, job.interpreter, setupFile));
   };
 }
 

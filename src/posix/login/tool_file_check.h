@@ -20,6 +20,11 @@
 // account other than root, nor be writable by group or others; a symbolic
 // link is looked at by its own owner, and then by the file it points to. An
 // operator who could replace BACKUP would otherwise have root run it.
+//
+// Which of the two rules holds is chosen once (toolFilePolicyFor), and each
+// rule is one function (unsafeToolFile) that the job and svmenu --check
+// both ask: the job stops at the first file it finds, the check names them
+// all.
 #include <sys/types.h>
 
 #include <optional>
@@ -37,37 +42,47 @@ namespace svmenu {
 std::vector<std::string> toolFilePaths(const std::string& driveCRoot, const std::string& toolDirectory,
                                        const std::string& interpreter, std::string_view setupFile);
 
-// Whether the account of effective uid `uid` can change the file at `path`.
-// `uid` is the process's own effective uid: faccessat asks with its rights.
-bool accountCanChange(const std::string& path, uid_t uid);
+// Whose rule a start's jobs are checked by.
+struct ToolFilePolicy {
+  enum class Rule {
+    none,         // whoever starts the menu outside a login may change its files anyway
+    accountsOwn,  // a login's: what the account (of effective uid `uid`) could change
+    roots,        // root's: what another account could change
+  };
+  Rule rule = Rule::none;
+  uid_t uid = 0;
+  bool operator==(const ToolFilePolicy&) const = default;
+};
 
-// Every one of the paths that the account can change, in that order (for a
-// check that names them all).
-std::vector<std::string> changeableToolFiles(const std::string& driveCRoot, const std::string& toolDirectory,
-                                             const std::string& interpreter, uid_t uid, std::string_view setupFile);
+// Root's rule for effective uid 0, at a login or not; the account's at any
+// other login; none otherwise.
+ToolFilePolicy toolFilePolicyFor(bool login, uid_t effectiveUid);
 
-// The host path of the first of the paths that the account can change, or
-// nothing when it can change none of them.
-std::optional<std::string> changeableToolFile(const std::string& driveCRoot, const std::string& toolDirectory,
-                                              const std::string& interpreter, uid_t uid, std::string_view setupFile);
+// The rule: why the file at `path` is not safe to run under the policy, or
+// nothing when it is (or when there is no such file). For the account's
+// rule `uid` must be the process's own effective uid: faccessat asks with
+// its rights. Root's says what lets another account change it: "owned by
+// another account", "writable by group", "writable by others" or "writable
+// by group and others"; for a symbolic link of root's, the same of the file
+// it points to, as "points to a file owned by another account" and so on.
+std::optional<UnsafeToolFile> unsafeToolFile(const ToolFilePolicy& policy, const std::string& path);
 
-// What lets another account change the file at `path` that root would run:
-// "owned by another account", "writable by group", "writable by others" or
-// "writable by group and others"; for a symbolic link of root's, the same
-// of the file it points to, as "points to a file owned by another account"
-// and so on. Nothing when it is root's alone, or when there is no such file.
-std::optional<std::string> openToOtherAccounts(const std::string& path);
+// Every one of `paths` that is not safe, in their order (for a check that
+// names them all).
+std::vector<UnsafeToolFile> unsafeToolFiles(const ToolFilePolicy& policy, const std::vector<std::string>& paths);
 
-// The first of the paths that another account could change, with why, or
-// nothing when root's job may run them all.
-std::optional<ChangeableToolFile> toolFileOpenToOthers(const std::string& driveCRoot,
-                                                       const std::string& toolDirectory,
-                                                       const std::string& interpreter, std::string_view setupFile);
+// The first of them, or nothing (for a job).
+std::optional<UnsafeToolFile> firstUnsafeToolFile(const ToolFilePolicy& policy,
+                                                  const std::vector<std::string>& paths);
 
-// The guard for a menu started as a login or not, by effective uid `uid`
-// (the process's own: the account's check asks with its rights): before
-// each job, root's check for root, at a login or not; the account's at any
-// other login; and none otherwise.
-ToolFileGuard toolFileGuardFor(bool login, uid_t uid, std::string setupFile);
+// The check's line for such a file, `who` being the account the check runs
+// as: "operator can change /srv/dos/c/SAVANTOR/BACKUP, so every job is
+// refused: ...", or "/srv/dos/c/SAVANTOR/BACKUP is owned by another account,
+// so every job of root's is refused: ...".
+std::string unsafeToolFileCheckText(const UnsafeToolFile& file, const std::string& who);
+
+// The guard of the menu's jobs and --job's under the policy for `login` and
+// `effectiveUid` (the process's own): none where the policy has no rule.
+ToolFileGuard toolFileGuardFor(bool login, uid_t effectiveUid, std::string setupFile);
 
 }  // namespace svmenu

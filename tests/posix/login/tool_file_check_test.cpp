@@ -30,8 +30,9 @@ std::string askAsAccount(const fs::path& drive, const fs::path& tool, const fs::
   if (pid == 0) {
     ::close(pipeFds[0]);
     if (::setgroups(0, nullptr) != 0 || ::setgid(account) != 0 || ::setuid(account) != 0) ::_exit(2);
-    const auto found = changeableToolFile(drive.string(), tool.string(), interpreter.string(), account, "STARTUP.SV");
-    const std::string answer = found.value_or("");
+    const auto found = firstUnsafeToolFile(toolFilePolicyFor(true, account),
+                                           toolFilePaths(drive.string(), tool.string(), interpreter.string(), "STARTUP.SV"));
+    const std::string answer = found ? found->path : "";
     [[maybe_unused]] const ssize_t n = ::write(pipeFds[1], answer.data(), answer.size());
     ::_exit(0);
   }
@@ -185,14 +186,15 @@ TEST(ToolFileCheck, TheFirstFileOfRootsJobThatAnotherAccountCouldChange) {
     const fs::path t = temp.path();
     rootsLayout(t);
     c.open(t);
-    const auto found = toolFileOpenToOthers((t / "c").string() + "/", (t / "c/SAVANTOR").string(),
-                                            (t / "bin/svcmd").string(), "STARTUP.SV");
+    const auto found = firstUnsafeToolFile(
+        toolFilePolicyFor(false, 0),
+        toolFilePaths((t / "c").string() + "/", (t / "c/SAVANTOR").string(), (t / "bin/svcmd").string(), "STARTUP.SV"));
     if (c.expected.empty()) {
-      EXPECT_EQ(found.has_value() ? found->path + ": " + found->openToOthers : "", "");
+      EXPECT_EQ(found.has_value() ? found->path + ": " + found->why : "", "");
     } else {
       ASSERT_TRUE(found.has_value());
       EXPECT_EQ(found->path, (t / c.expected).string());
-      EXPECT_EQ(found->openToOthers, c.why);
+      EXPECT_EQ(found->why, c.why);
     }
   }
 }
@@ -205,14 +207,16 @@ TEST(ToolFileCheck, RootsCheckInEveryStartTheAccountsAtALogin) {
   rootsLayout(t);
   ::chown((t / "c/SAVANTOR/BACKUP").c_str(), account, 0);
   const MenuSettings settings{{(t / "c").string()}, Setting{(t / "bin/svcmd").string()}, {}};
+  const std::string tool = (t / "c/SAVANTOR").string();
+  const std::string interpreter = (t / "bin/svcmd").string();
   for (const bool login : {false, true}) {
     SCOPED_TRACE(login ? "a login" : "no login");
     const ToolFileGuard guard = toolFileGuardFor(login, 0, "STARTUP.SV");
     ASSERT_TRUE(guard);
-    const auto found = guard(settings, "C:\\SAVANTOR");
+    const auto found = guard(JobFiles{settings, tool, interpreter, "BACKUP"});
     ASSERT_TRUE(found.has_value());
     EXPECT_EQ(found->path, (t / "c/SAVANTOR/BACKUP").string());
-    EXPECT_EQ(found->openToOthers, "owned by another account");
+    EXPECT_EQ(found->why, "owned by another account");
   }
   EXPECT_TRUE(toolFileGuardFor(true, account, "STARTUP.SV"));
   EXPECT_FALSE(toolFileGuardFor(false, account, "STARTUP.SV"));
