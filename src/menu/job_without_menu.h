@@ -23,8 +23,6 @@ inline constexpr int lockTakenStatus = 75;
 // The check refused the job, or the run failed before any command (a fatal
 // error's status, as the menu's).
 inline constexpr int jobRefusedStatus = 1;
-// A usage error: words that ask for no job.
-inline constexpr int usageStatus = 2;
 
 // The line on standard error while --wait waits for the lock.
 inline constexpr std::string_view lockWaitingLine =

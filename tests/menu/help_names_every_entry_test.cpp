@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "menu/menu_entry_table.h"
-#include "posix/command_options.h"
+#include "posix/login/command_options.h"
 
 namespace svmenu {
 namespace {

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "posix/command_options.h"
-#include "posix/login/start_kind.h"
+#include "posix/login/command_options.h"
+#include "posix/login/start_plan.h"
 #include "support/detached_run.h"
 #include "support/dev_log_socket.h"
 #include "support/drive_with_setups.h"

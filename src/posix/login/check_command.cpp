@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "base/escaped_text.h"
+#include "menu/job_request.h"
 #include "posix/account_entry.h"
 #include "posix/environment.h"
 
@@ -34,7 +35,7 @@ int report(const std::vector<CheckLine>& lines) {
 
 int usageError(const std::string& line) {
   std::fprintf(stderr, "svmenu: %s\n", escapeControls(line).c_str());
-  return 2;
+  return usageStatus;
 }
 
 // The check of a login of `name`, in a child with its uid, gid and groups.

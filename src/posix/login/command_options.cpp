@@ -1,4 +1,4 @@
-#include "posix/command_options.h"
+#include "posix/login/command_options.h"
 
 #include <getopt.h>
 
@@ -74,7 +74,7 @@ constexpr int waitOption = 0x101;
 }  // namespace
 
 OptionsAnswer usageError(std::string_view message) {
-  return {2, {}, std::string(message) + "\n" + std::string(usageLine)};
+  return {usageStatus, {}, std::string(message) + "\n" + std::string(usageLine)};
 }
 
 Options readOptions(int argc, char* const argv[]) {
@@ -92,6 +92,7 @@ Options readOptions(int argc, char* const argv[]) {
   optind = 0;
   opterr = 0;
   Options options;
+  JobOptionReader job;
   std::optional<OptionsAnswer> first;
   for (;;) {
     // The word getopt is about to read, to name a long option it refuses
@@ -105,24 +106,25 @@ Options readOptions(int argc, char* const argv[]) {
       continue;
     }
     if (got == jobOption) {
-      options.jobWords.push_back("--job=" + std::string(optarg));
+      job.job(std::string_view(optarg));
       continue;
     }
     if (got == waitOption) {
-      options.jobWords.push_back(optarg != nullptr ? "--wait=" + std::string(optarg) : std::string("--wait"));
+      job.wait(optarg != nullptr ? std::optional<std::string_view>(optarg) : std::nullopt);
       continue;
     }
     if (got == ':' && optopt == jobOption) {
-      options.jobWords.emplace_back("--job");  // the job is missing
+      job.job(std::nullopt);  // the job is missing
       continue;
     }
-    if (word.starts_with("--") || optopt == 0) return {unknown(word), {}};
+    if (word.starts_with("--") || optopt == 0) return {unknown(word), {}, false};
     const char letter[] = {'-', static_cast<char>(optopt), '\0'};
-    return {unknown(letter), {}};
+    return {unknown(letter), {}, false};
   }
-  if (optind < argc) return {unknown(argv[optind]), {}};
+  if (optind < argc) return {unknown(argv[optind]), {}, false};
   options.answer = first;
-  if (first) options.jobWords.clear();
+  options.jobAsked = job.any();
+  if (!first) options.job = job.words();
   return options;
 }
 
