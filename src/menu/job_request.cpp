@@ -1,5 +1,6 @@
 #include "menu/job_request.h"
 
+#include "base/escaped_text.h"
 #include "dos/dos_names.h"
 
 namespace svmenu {
@@ -48,15 +49,16 @@ std::optional<std::chrono::seconds> waitSecondsOf(std::string_view text) {
 
 namespace {
 
-// The messages, each one line for standard error, without its line end.
+// The messages, each one line for standard error, without its line end;
+// the words as given, their control characters escaped.
 std::string unknownJobMessage(std::string_view word) {
-  return "svmenu: unknown job '" + std::string(word) + "' (" + jobNamesText() + ")";
+  return "svmenu: unknown job '" + escapeControls(word) + "' (" + jobNamesText() + ")";
 }
 
 std::string missingJobMessage() { return "svmenu: --job needs a job (" + jobNamesText() + ")"; }
 
 std::string badWaitMessage(std::string_view seconds) {
-  return "svmenu: --wait takes a whole number of seconds, not '" + std::string(seconds) + "'";
+  return "svmenu: --wait takes a whole number of seconds, not '" + escapeControls(seconds) + "'";
 }
 
 }  // namespace
@@ -93,7 +95,7 @@ void JobOptionReader::wait(std::optional<std::string_view> seconds) {
 
 void JobOptionReader::unknown(std::string_view word) {
   any_ = true;
-  if (error_.empty()) error_ = "svmenu: unknown option '" + std::string(word) + "'";
+  if (error_.empty()) error_ = "svmenu: unknown option '" + escapeControls(word) + "'";
 }
 
 JobWords JobOptionReader::words() const {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/escaped_text.h"
 #include "version.h"
 
 namespace svmenu {
@@ -63,8 +64,10 @@ OptionsAnswer help() { return {0, std::string(usageLine) + std::string(helpBody)
 
 OptionsAnswer versionAnswer() { return {0, "svmenu " + std::string(version) + "\n", {}}; }
 
+// The word as given, its control characters escaped (as every host text on
+// standard error is).
 OptionsAnswer unknown(std::string_view option) {
-  return usageError("svmenu: unknown option '" + std::string(option) + "'");
+  return usageError("svmenu: unknown option '" + escapeControls(option) + "'");
 }
 
 // getopt_long's values for the long options that have no letter.

@@ -121,6 +121,12 @@ TEST(Login, OutsideALoginTheJobsWordsNameTheJob) {
       {{"svmenu", "--job", "1", "-V"}, 0, std::nullopt, 0, ""},
       {{"svmenu", "--job", "1", "--wait", "5"}, 0, std::nullopt, 2, "svmenu: unknown option '5'"},  // --wait takes its seconds after '='
       {{"svmenu", "--job", "1", "extra"}, 0, std::nullopt, 2, "svmenu: unknown option 'extra'"},
+      // Words as given, their control characters escaped on standard error.
+      {{"svmenu", "--job", "\x1b[2J"}, 0, std::nullopt, 2,
+       "svmenu: unknown job '\\x1b[2J' (1 to 4, full, daily, incremental or restore)"},
+      {{"svmenu", "--job", "1", "--wait=\x9b" "1"}, 0, std::nullopt, 2,
+       "svmenu: --wait takes a whole number of seconds, not '\\x9b1'"},
+      {{"svmenu", "--\x1b]0;x\x07"}, 0, std::nullopt, 2, "svmenu: unknown option '--\\x1b]0;x\\x07'"},
   };
   for (const auto& c : cases) {
     std::string words;
