@@ -112,7 +112,7 @@ int runJob(const svmenu::JobStart& job, const std::string& ownPath) {
   svmenu::ProcessSignals signals(false, svmenu::ProcessSignals::Interrupts::heldLikeTermination);
   svmenu::PosixDosHost host(signals, settled->settings.settings, settled->settings.jobEnvironment, settled->guard,
                             ownPath);
-  return svmenu::runJobWithoutMenu(host, job.job, start.log(), [](const std::string& line) {
+  return svmenu::runJobFromCommandLine(host, job.job, start.log(), [](const std::string& line) {
     std::fprintf(stderr, "%s\n", line.c_str());
   });
 }

@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     }
     svmenu::WindowsDosHost host;
     svmenu::JobLog log(eventLog, {svmenu::windowsUserName(), {}, false, svmenu::JobOrigin::jobOption});
-    return svmenu::runJobWithoutMenu(host, *words.job, log, sayOnStandardError);
+    return svmenu::runJobFromCommandLine(host, *words.job, log, sayOnStandardError);
   }
   svmenu::WindowsConsoleTerminal terminal;
   svmenu::Console console(terminal);

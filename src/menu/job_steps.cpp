@@ -6,15 +6,15 @@
 
 namespace svmenu {
 
-JobOutcome runJobSteps(DosHost& host, const MenuEntry& row, JobLog& log, JobFront& front) {
+JobOutcome runJobForStarter(DosHost& host, const MenuEntry& row, JobLog& log, JobStarter& starter) {
   using Kind = JobOutcome::Kind;
   const LoggedJob job{row.number, row.logName};
   host.changeDirectory(toolDirectory);
   const std::string directory = host.currentDirectoryPath();
   DirectoryLock lock = host.lockCurrentDirectory();
   if (lock.outcome == DirectoryLock::Outcome::takenByAnother) {
-    if (const std::optional<LockWait> wait = front.lockWait()) {
-      front.waitingForLock();
+    if (const std::optional<LockWait> wait = starter.lockWait()) {
+      starter.waitingForLock();
       try {
         lock = host.waitForCurrentDirectoryLock(wait->atMost);
       } catch (const ProgramEnd&) {
@@ -34,7 +34,7 @@ JobOutcome runJobSteps(DosHost& host, const MenuEntry& row, JobLog& log, JobFron
   log.jobStarted(job, directory);
   int copyStatus = 0;
   try {
-    copyStatus = host.runCommand(front.console(), row.setupCopy);
+    copyStatus = host.runCommand(starter.console(), row.setupCopy);
   } catch (const ProgramEnd& end) {
     if (end.commandStatus && *end.commandStatus != 0) log.setupCopyFailed(job, *end.commandStatus);
     else log.endAskedBeforeTool(job);
@@ -44,11 +44,11 @@ JobOutcome runJobSteps(DosHost& host, const MenuEntry& row, JobLog& log, JobFron
     log.setupCopyFailed(job, copyStatus);
     return {Kind::setupCopyFailed, copyStatus, {}};
   }
-  front.beforeTool();
+  starter.beforeTool();
   const auto started = std::chrono::steady_clock::now();
   int status = 0;
   try {
-    status = host.runCommand(front.console(), row.toolCommand);
+    status = host.runCommand(starter.console(), row.toolCommand);
   } catch (const ProgramEnd& end) {
     // Asked before the tool started (between the commands), or while it ran.
     if (end.commandStatus)

@@ -3,7 +3,7 @@
 // `svmenu --job`: the tool directory made current, the lock, the check of
 // the tool's files, the setup copy, the tool, and the job log's messages on
 // the way. What differs between the two (the screen and keys of the menu;
-// standard error and an exit status without one) is a JobFront's, and what
+// standard error and an exit status without one) is a JobStarter's, and what
 // follows the steps is the caller's, once the lock has gone.
 #include <chrono>
 #include <optional>
@@ -21,10 +21,11 @@ struct LockWait {
   std::optional<std::chrono::seconds> atMost;  // none: for ever
 };
 
-// What the steps ask of the one who started the job.
-class JobFront {
+// What the steps ask of the one who started the job: the menu (launch_job.h)
+// or the command line's --job (job_without_menu.h).
+class JobStarter {
 public:
-  virtual ~JobFront() = default;
+  virtual ~JobStarter() = default;
 
   // The console that lends the terminal to the commands: the menu's, or one
   // over a terminal that shows nothing (console/silent_terminal.h).
@@ -56,7 +57,7 @@ struct JobOutcome {
 
 // Runs the job of `row`:
 //  1. `toolDirectory` becomes current (a FatalError when it cannot).
-//  2. Its lock is taken; while another job holds it, the front may have the
+//  2. Its lock is taken; while another job holds it, the starter may have the
 //     job wait (lockWait). Still held by another: lockTaken, logged.
 //  3. A file of the tool that the account must not run (DosHost::
 //     unsafeToolFile): unsafeToolFile, logged.
@@ -71,6 +72,6 @@ struct JobOutcome {
 // ran, or before it started) or from the wait for the lock goes on to the
 // caller, after the log has the end of the command that ran, or that the
 // tool was not started.
-JobOutcome runJobSteps(DosHost& host, const MenuEntry& row, JobLog& log, JobFront& front);
+JobOutcome runJobForStarter(DosHost& host, const MenuEntry& row, JobLog& log, JobStarter& starter);
 
 }  // namespace svmenu

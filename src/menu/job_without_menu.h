@@ -43,6 +43,6 @@ using ErrorLine = std::function<void(const std::string& line)>;
 //  - 128 + n when signal n asked the run to end (the command that ran was
 //    let finish), after copyStoppedLine when the tool had not started.
 // The log gets the job's messages and a fatal error's report.
-int runJobWithoutMenu(DosHost& host, const JobRequest& request, JobLog& log, const ErrorLine& say);
+int runJobFromCommandLine(DosHost& host, const JobRequest& request, JobLog& log, const ErrorLine& say);
 
 }  // namespace svmenu

@@ -80,7 +80,7 @@ JobRun runJob(ScriptedHost& host, std::int16_t choice, std::optional<LockWait> w
   RecordingSystemLog recorded;
   JobLog log(recorded, {"backup", "", false, JobOrigin::jobOption});
   JobRun run{};
-  run.status = runJobWithoutMenu(host, JobRequest{choice, wait}, log,
+  run.status = runJobFromCommandLine(host, JobRequest{choice, wait}, log,
                                  [&](const std::string& line) { run.lines.push_back(line); });
   run.log = recorded.messages;
   // The time a tool takes is the machine's; only its form is looked at.

@@ -79,11 +79,11 @@ std::string_view unsafeToolFileLine(const UnsafeToolFile& file);
 // and one for its end: the tool's status and how long it ran, the failed
 // setup copy, or the refusal. A termination asked for while a command ran
 // ends the program as runCommand says, after the message of that command.
-bool launchJob(Console& console, DosHost& host, std::int16_t choice, JobLog& log);
+bool launchJobFromMenu(Console& console, DosHost& host, std::int16_t choice, JobLog& log);
 // The same, with no job log.
-bool launchJob(Console& console, DosHost& host, std::int16_t choice);
+bool launchJobFromMenu(Console& console, DosHost& host, std::int16_t choice);
 
-// launchJob on `host`, as the menu cycle calls it; `log` must outlive it.
+// launchJobFromMenu on `host`, as the menu cycle calls it; `log` must outlive it.
 JobLauncher jobLauncher(DosHost& host, JobLog& log);
 // The same, with no job log.
 JobLauncher jobLauncher(DosHost& host);

@@ -14,7 +14,7 @@ namespace svmenu {
 
 void PosixDosHost::changeDirectory(std::string_view dosPath) {
   interpreter_.reset();
-  toolDirectory_ = svmenu::changeDirectory(settings_.driveC, dosPath);
+  toolHostPath_ = svmenu::changeDirectory(settings_.driveC, dosPath);
   interpreter_.emplace(settings_, ownPath_);
 }
 
@@ -50,8 +50,8 @@ DirectoryLock PosixDosHost::waitForCurrentDirectoryLock(std::optional<std::chron
 
 std::optional<UnsafeToolFile> PosixDosHost::unsafeToolFile(std::string_view toolCommand) {
   // What cannot be changed into runs nothing: changeDirectory has said so.
-  if (!guard_ || toolDirectory_.empty()) return std::nullopt;
-  return guard_(JobFiles{settings_, toolDirectory_, interpreter().path(), toolCommand});
+  if (!guard_ || toolHostPath_.empty()) return std::nullopt;
+  return guard_(JobFiles{settings_, toolHostPath_, interpreter().path(), toolCommand});
 }
 
 int PosixDosHost::runCommand(Console& console, std::string_view command) {

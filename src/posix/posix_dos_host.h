@@ -24,7 +24,7 @@ namespace svmenu {
 // directory it changed into, the interpreter, and the tool's command.
 struct JobFiles {
   const MenuSettings& settings;
-  const std::string& toolDirectory;  // host path
+  const std::string& toolHostPath;  // the tool directory's host path
   const std::string& interpreter;    // host path
   std::string_view toolCommand;
 };
@@ -80,7 +80,7 @@ private:
   std::vector<std::string> jobEnvironment_;
   std::string ownPath_;
   ToolFileGuard guard_;
-  std::string toolDirectory_;
+  std::string toolHostPath_;
   std::optional<JobInterpreter> interpreter_;
 };
 

@@ -146,7 +146,7 @@ struct ChoiceRun {
   Screen lastMenu;  // the screen at the last key asked for: the menu after the job
 };
 
-// Runs the menu with the key of the choice and the real launchJob until the
+// Runs the menu with the key of the choice and the real launchJobFromMenu until the
 // keys run out. The job throws away what waits at each of its discards: the
 // keys of `typedAfterDiscards` come one batch after each. The job log goes to
 // `systemLog`, when given, for operator on /dev/pts/3.
@@ -495,7 +495,7 @@ std::vector<Screen> launchRefusedJob(DosHost& host, JobLog& jobLog, std::int16_t
   console.setColors(7, 1);
   console.clearScreen();
   console.locate(12, 1);
-  EXPECT_FALSE(launchJob(console, host, choice, jobLog));
+  EXPECT_FALSE(launchJobFromMenu(console, host, choice, jobLog));
   EXPECT_FALSE(fs::exists(log));
   EXPECT_FALSE(fs::exists(toolDirectory / "STARTUP.SV"));
   EXPECT_EQ(terminal.bells(), 0);

@@ -54,7 +54,7 @@ private:
   bool settingsFile(const std::string& path);
   void settingValues();
   bool driveC();
-  std::optional<std::string> toolDirectory();
+  std::optional<std::string> toolDirectoryHost();
   void setupFiles(const std::string& tools);
   void setupTarget(const std::string& tools);
   void toolCommands(const std::string& tools);
@@ -86,7 +86,7 @@ std::vector<CheckLine> Check::run(const std::vector<std::string>& environment, c
     settings_ = anchoredSettings(start_.login, file_.settings, environment);
     settingValues();
     std::optional<std::string> tools;
-    if (driveUsable_ && driveC()) tools = toolDirectory();
+    if (driveUsable_ && driveC()) tools = toolDirectoryHost();
     if (tools) {
       setupFiles(*tools);
       setupTarget(*tools);
@@ -149,7 +149,7 @@ bool Check::driveC() {
   return false;
 }
 
-std::optional<std::string> Check::toolDirectory() {
+std::optional<std::string> Check::toolDirectoryHost() {
   const std::string& dos = layout_.toolDirectory;
   const MappedPath mapped = mapDosPath(settings_.driveC.value, dos, PathEnd::directory);
   if (!mapped.sameNames.empty()) {

@@ -78,11 +78,11 @@ std::optional<std::string> openToOtherAccounts(const std::string& path) {
 
 }  // namespace
 
-std::vector<std::string> toolFilePaths(const std::string& driveCRoot, const std::string& toolDirectory,
+std::vector<std::string> toolFilePaths(const std::string& driveCRoot, const std::string& toolHostPath,
                                        const std::string& interpreter, std::string_view setupFile) {
   std::vector<std::string> paths;
   const fs::path root = plain(driveCRoot);
-  const fs::path tool = plain(toolDirectory);
+  const fs::path tool = plain(toolHostPath);
   for (fs::path directory = tool;; directory = directory.parent_path()) {
     paths.push_back(directory.string());
     // Drive C's own directory is the last; a tool directory outside it (which
@@ -151,7 +151,7 @@ ToolFileGuard toolFileGuardFor(bool login, uid_t effectiveUid, std::string setup
   if (policy.rule == ToolFilePolicy::Rule::none) return {};
   return [policy, setupFile = std::move(setupFile)](const JobFiles& job) {
     return firstUnsafeToolFile(policy,
-                               toolFilePaths(job.settings.driveC.value, job.toolDirectory, job.interpreter, setupFile));
+                               toolFilePaths(job.settings.driveC.value, job.toolHostPath, job.interpreter, setupFile));
   };
 }
 

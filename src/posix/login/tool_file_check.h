@@ -39,7 +39,7 @@ namespace svmenu {
 // The paths above, in that order. The tool directory's path lies in drive
 // C's (as drive_mapping.h maps it); `setupFile` is matched in it as a DOS
 // name.
-std::vector<std::string> toolFilePaths(const std::string& driveCRoot, const std::string& toolDirectory,
+std::vector<std::string> toolFilePaths(const std::string& driveCRoot, const std::string& toolHostPath,
                                        const std::string& interpreter, std::string_view setupFile);
 
 // Whose rule a start's jobs are checked by.
