@@ -59,4 +59,10 @@ struct MenuSettings {
   bool operator==(const MenuSettings&) const = default;
 };
 
+// PATH's value as the settings give it to every job, if they give one.
+inline std::optional<std::string> searchPathOf(const MenuSettings& settings) {
+  if (settings.path) return settings.path->value;
+  return std::nullopt;
+}
+
 }  // namespace svmenu

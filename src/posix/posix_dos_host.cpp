@@ -14,6 +14,7 @@ namespace svmenu {
 
 void PosixDosHost::changeDirectory(std::string_view dosPath) {
   interpreter_.reset();
+  held_.reset();
   toolHostPath_ = svmenu::changeDirectory(settings_.driveC, dosPath);
   interpreter_.emplace(settings_, ownPath_);
 }
@@ -29,14 +30,14 @@ std::string PosixDosHost::currentDirectoryPath() {
   return path ? std::string(path.get()) : std::string();
 }
 
-DirectoryLock PosixDosHost::lockCurrentDirectory() { return lockDirectory("."); }
+DirectoryLock PosixDosHost::lockCurrentDirectory() { return lockDirectory(".", &held_); }
 
 DirectoryLock PosixDosHost::waitForCurrentDirectoryLock(std::optional<std::chrono::seconds> atMost) {
   using Clock = ProcessSignals::Clock;
   std::optional<Clock::time_point> deadline;
   if (atMost) deadline = Clock::now() + *atMost;
   for (;;) {
-    DirectoryLock lock = lockDirectory(".");
+    DirectoryLock lock = lockDirectory(".", &held_);
     if (lock.outcome != DirectoryLock::Outcome::takenByAnother) return lock;
     const Clock::time_point now = Clock::now();
     if (deadline && now >= *deadline) return lock;
@@ -51,7 +52,7 @@ DirectoryLock PosixDosHost::waitForCurrentDirectoryLock(std::optional<std::chron
 std::optional<UnsafeToolFile> PosixDosHost::unsafeToolFile(std::string_view toolCommand) {
   // What cannot be changed into runs nothing: changeDirectory has said so.
   if (!guard_ || toolHostPath_.empty()) return std::nullopt;
-  return guard_(JobFiles{settings_, toolHostPath_, interpreter().path(), toolCommand});
+  return guard_(JobFiles{settings_, toolHostPath_, interpreter().path(), toolCommand, held_});
 }
 
 int PosixDosHost::runCommand(Console& console, std::string_view command) {

@@ -14,6 +14,7 @@
 
 #include "dos/dos_host.h"
 #include "posix/command_interpreter.h"
+#include "posix/file_identity.h"
 #include "posix/menu_settings.h"
 #include "posix/own_executable_path.h"
 #include "posix/process_signals.h"
@@ -27,6 +28,9 @@ struct JobFiles {
   const std::string& toolHostPath;  // the tool directory's host path
   const std::string& interpreter;    // host path
   std::string_view toolCommand;
+  // The directory the job changed into and locked, as its descriptor says;
+  // nothing when it could not be looked at.
+  std::optional<FileIdentity> held = std::nullopt;
 };
 
 // Where the menu may not run files that the account, or another account,
@@ -82,6 +86,7 @@ private:
   ToolFileGuard guard_;
   std::string toolHostPath_;
   std::optional<JobInterpreter> interpreter_;
+  std::optional<FileIdentity> held_;
 };
 
 }  // namespace svmenu

@@ -31,17 +31,27 @@ std::vector<std::string> directoriesToSearch(const std::optional<std::string>& s
 
 }  // namespace
 
-std::optional<std::string> findProgram(std::string_view word, const std::optional<std::string>& searchPath,
-                                       const std::string& currentDirectory) {
-  if (word.empty() || word.find_first_of("/\\:") != std::string_view::npos) return std::nullopt;
+ProgramSearch searchProgram(std::string_view word, const std::optional<std::string>& searchPath,
+                            const std::string& currentDirectory) {
+  ProgramSearch search;
+  if (word.empty() || word.find_first_of("/\\:") != std::string_view::npos) return search;
   for (const auto& directory : directoriesToSearch(searchPath, currentDirectory)) {
+    search.searched.push_back(directory);
     for (const auto suffix : suffixes) {
       const std::string name = std::string(word) + std::string(suffix);
       const EntryLookup entry = lookUpEntry(directory, name, isRunnable);
-      if (entry.status == LookupStatus::found) return entryPath(directory, entry.name);
+      if (entry.status == LookupStatus::found) {
+        search.found = entryPath(directory, entry.name);
+        return search;
+      }
     }
   }
-  return std::nullopt;
+  return search;
+}
+
+std::optional<std::string> findProgram(std::string_view word, const std::optional<std::string>& searchPath,
+                                       const std::string& currentDirectory) {
+  return searchProgram(word, searchPath, currentDirectory).found;
 }
 
 }  // namespace svmenu

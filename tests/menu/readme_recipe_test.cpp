@@ -154,6 +154,25 @@ TEST(ReadmeRecipe, TheOperatorsSetUpWorksAsWritten) {
   const std::string config = testing::readFile("/etc/ssh/sshd_config").value_or("");
   EXPECT_TRUE(config.ends_with("\nMatch User operator\n    ForceCommand /usr/bin/svmenu\n    DisableForwarding yes\n"))
       << config;
+  // Root's own jobs on this layout are refused: the operators write
+  // STARTUP.SV, which the tool reads while it runs. The check says so and
+  // why, and a job of root's is refused with a line that names it.
+  testing::writeFile(work.path() / "root.sh",
+                     "status=0; /usr/bin/svmenu --check || status=$?; echo \"check $status\"\n"
+                     "status=0; /usr/bin/svmenu --job 1 </dev/null || status=$?; echo \"job $status\"\n");
+  const auto [rootStatus, rootOutput] = runScript(work.path() / "root.sh", work.path(), standIns);
+  ASSERT_EQ(rootStatus, 0) << rootOutput;
+  EXPECT_NE(rootOutput.find("fault: /srv/dos/c/SAVANTOR/STARTUP.SV is writable by group, so every job of root's is "
+                            "refused: the tool reads its setup file while it runs"),
+            std::string::npos)
+      << rootOutput;
+  EXPECT_NE(rootOutput.find("check 1\n"), std::string::npos) << rootOutput;
+  EXPECT_NE(rootOutput.find("svmenu: The job was not started: another account could change "
+                            "/srv/dos/c/SAVANTOR/STARTUP.SV (writable by group).\njob 1\n"),
+            std::string::npos)
+      << rootOutput;
+  EXPECT_FALSE(fs::exists("/srv/dos/c/BACKUPS/0001-FULL.TAR"));
+
   // The key is root's, in a home that is root's.
   struct stat info {};
   ASSERT_EQ(::stat("/home/operator/.ssh/authorized_keys", &info), 0);

@@ -231,8 +231,7 @@ void Check::setupTarget(const std::string& tools) {
 }
 
 void Check::toolCommands(const std::string& tools) {
-  std::optional<std::string> searchPath;
-  if (settings_.path) searchPath = settings_.path->value;
+  const std::optional<std::string> searchPath = searchPathOf(settings_);
   for (const std::string& word : layout_.toolCommands) {
     if (const auto found = findProgram(word, searchPath, tools)) {
       add(ok(word + " is " + *found + " (as svcmd finds it), runnable by " + who_));
@@ -272,9 +271,13 @@ std::optional<std::string> Check::interpreter() {
 }
 
 void Check::unsafeFiles(const ToolFilePolicy& policy, const std::string& tools, const std::string& interpreter) {
+  std::vector<std::string_view> commands(layout_.toolCommands.begin(), layout_.toolCommands.end());
   const std::vector<UnsafeToolFile> unsafe = unsafeToolFiles(
-      policy, toolFilePaths(settings_.driveC.value, tools, interpreter, layout_.setupTarget));
-  for (const UnsafeToolFile& file : unsafe) add(fault(unsafeToolFileCheckText(file, who_)));
+      policy, toolFilePaths(policy, tools, interpreter, layout_.setupTarget,
+                            lookedUpPaths(commands, searchPathOf(settings_), tools)));
+  const EntryLookup setup = lookUpEntry(tools, layout_.setupTarget);
+  const std::string setupPath = setup.status == LookupStatus::found ? entryPath(tools, setup.name) : std::string();
+  for (const UnsafeToolFile& file : unsafe) add(fault(unsafeToolFileCheckText(file, who_, file.path == setupPath)));
   if (!unsafe.empty()) return;
   if (policy.rule == ToolFilePolicy::Rule::roots)
     add(ok("no other account can change the files that root's jobs run"));

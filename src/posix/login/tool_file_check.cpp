@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <vector>
 
 #include "posix/directory_handle.h"
 #include "posix/directory_lookup.h"
+#include "posix/program_lookup.h"
 
 namespace svmenu {
 
@@ -38,11 +40,18 @@ std::vector<std::string> entriesOf(const std::string& directory) {
   return names;
 }
 
+// A sticky directory of root's (/tmp, 1777): however writable, only an
+// entry's owner may rename or remove the entry, so it makes no entry below
+// it changeable; each is judged by its own owner and mode.
+bool isRootsStickyDirectory(const struct stat& info) {
+  return S_ISDIR(info.st_mode) && (info.st_mode & S_ISVTX) != 0 && info.st_uid == 0;
+}
+
 // What lets another account than root change a file with this status, as
 // openToOtherAccounts names it. A symbolic link's own mode means nothing.
 std::optional<std::string> whyOpen(const struct stat& info) {
   if (info.st_uid != 0) return "owned by another account";
-  if (S_ISLNK(info.st_mode)) return std::nullopt;
+  if (S_ISLNK(info.st_mode) || isRootsStickyDirectory(info)) return std::nullopt;
   const bool group = (info.st_mode & S_IWGRP) != 0;
   const bool others = (info.st_mode & S_IWOTH) != 0;
   if (group && others) return "writable by group and others";
@@ -59,6 +68,7 @@ bool accountCanChange(const std::string& path, uid_t uid) {
   // Its owner may point a link elsewhere, or give itself the write
   // permission that the mode withholds now.
   if (info.st_uid == uid) return true;
+  if (isRootsStickyDirectory(info)) return false;
   return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
@@ -78,30 +88,55 @@ std::optional<std::string> openToOtherAccounts(const std::string& path) {
 
 }  // namespace
 
-std::vector<std::string> toolFilePaths(const std::string& driveCRoot, const std::string& toolHostPath,
-                                       const std::string& interpreter, std::string_view setupFile) {
+std::vector<std::string> toolFilePaths(const ToolFilePolicy& policy, const std::string& toolHostPath,
+                                       const std::string& interpreter, std::string_view setupFile,
+                                       const std::vector<std::string>& lookedUp) {
   std::vector<std::string> paths;
-  const fs::path root = plain(driveCRoot);
-  const fs::path tool = plain(toolHostPath);
-  for (fs::path directory = tool;; directory = directory.parent_path()) {
-    paths.push_back(directory.string());
-    // Drive C's own directory is the last; a tool directory outside it (which
-    // the mapping never gives) is looked at up to the root.
-    if (directory == root || directory == directory.parent_path() || directory.empty()) break;
+  std::set<std::string> seen;
+  // The path and every directory above it up to the root, each once; then,
+  // where a link lies on the way, what it leads to and every directory
+  // above that.
+  const auto walk = [&](const std::string& path) {
+    std::error_code error;
+    const fs::path absolute = fs::absolute(path, error);
+    const fs::path named = plain(error ? path : absolute.string());
+    for (fs::path directory = named;; directory = directory.parent_path()) {
+      if (seen.insert(directory.string()).second) paths.push_back(directory.string());
+      if (directory == directory.parent_path() || directory.empty()) break;
+    }
+    const fs::path reached = fs::canonical(named, error);
+    if (error || reached == named) return;
+    for (fs::path directory = reached;; directory = directory.parent_path()) {
+      if (seen.insert(directory.string()).second) paths.push_back(directory.string());
+      if (directory == directory.parent_path() || directory.empty()) break;
+    }
+  };
+  const std::string tool = plain(toolHostPath).string();
+  walk(tool);
+  // The account's own rule leaves out the file that the setup copy writes,
+  // which the operators must be able to write; root's does not, since the
+  // tool reads it while it runs.
+  const bool everyEntry = policy.rule == ToolFilePolicy::Rule::roots;
+  const EntryLookup setup = lookUpEntry(tool, setupFile, {}, UnreachableExactName::isPassedOver);
+  for (const std::string& name : entriesOf(tool)) {
+    if (!everyEntry && setup.status == LookupStatus::found && name == setup.name) continue;
+    walk(entryPath(tool, name));
   }
-  const EntryLookup setup = lookUpEntry(tool.string(), setupFile, {}, UnreachableExactName::isPassedOver);
-  for (const std::string& name : entriesOf(tool.string())) {
-    if (setup.status == LookupStatus::found && name == setup.name) continue;
-    paths.push_back(entryPath(tool.string(), name));
-  }
+  for (const std::string& path : lookedUp) walk(path);
   // An empty interpreter runs nothing: its start fails, and that is the
   // report the menu gives.
-  if (interpreter.empty()) return paths;
-  std::error_code error;
-  const fs::path absolute = fs::absolute(interpreter, error);
-  const fs::path program = plain(error ? interpreter : absolute.string());
-  paths.push_back(program.string());
-  paths.push_back(program.parent_path().string());
+  if (!interpreter.empty()) walk(interpreter);
+  return paths;
+}
+
+std::vector<std::string> lookedUpPaths(const std::vector<std::string_view>& commands,
+                                       const std::optional<std::string>& searchPath, const std::string& toolHostPath) {
+  std::vector<std::string> paths;
+  for (const std::string_view command : commands) {
+    ProgramSearch search = searchProgram(command, searchPath, toolHostPath);
+    for (std::string& directory : search.searched) paths.push_back(std::move(directory));
+    if (search.found) paths.push_back(std::move(*search.found));
+  }
   return paths;
 }
 
@@ -139,19 +174,36 @@ std::optional<UnsafeToolFile> firstUnsafeToolFile(const ToolFilePolicy& policy,
   return std::nullopt;
 }
 
-std::string unsafeToolFileCheckText(const UnsafeToolFile& file, const std::string& who) {
+std::string unsafeToolFileCheckText(const UnsafeToolFile& file, const std::string& who, bool setupFile) {
   const std::string change = "make it root's and not writable by group or others";
   if (file.changer == UnsafeToolFile::Changer::thisAccount)
     return who + " can change " + file.path + ", so every job is refused: " + change;
+  if (setupFile)
+    return file.path + " is " + file.why +
+           ", so every job of root's is refused: the tool reads its setup file while it runs, and the operators' "
+           "setup copies write it; run the scheduled jobs as an operator's account (User= in the timer's service), "
+           "or give root's jobs a drive C that only root can change";
   return file.path + " is " + file.why + ", so every job of root's is refused: " + change;
 }
 
 ToolFileGuard toolFileGuardFor(bool login, uid_t effectiveUid, std::string setupFile) {
   const ToolFilePolicy policy = toolFilePolicyFor(login, effectiveUid);
   if (policy.rule == ToolFilePolicy::Rule::none) return {};
-  return [policy, setupFile = std::move(setupFile)](const JobFiles& job) {
-    return firstUnsafeToolFile(policy,
-                               toolFilePaths(job.settings.driveC.value, job.toolHostPath, job.interpreter, setupFile));
+  return [policy, setupFile = std::move(setupFile)](const JobFiles& job) -> std::optional<UnsafeToolFile> {
+    const std::optional<FileIdentity> before = identityOf(job.toolHostPath);
+    const std::vector<std::string> paths =
+        toolFilePaths(policy, job.toolHostPath, job.interpreter, setupFile,
+                      lookedUpPaths({job.toolCommand}, searchPathOf(job.settings), job.toolHostPath));
+    if (auto unsafe = firstUnsafeToolFile(policy, paths)) return unsafe;
+    // What was checked by name must be the directory the job holds, before
+    // the walk and after it: one swapped in under the name while the job
+    // started, or while it waited for the lock, is not what was checked.
+    if (!job.held || before != job.held || identityOf(job.toolHostPath) != job.held) {
+      const auto changer = policy.rule == ToolFilePolicy::Rule::roots ? UnsafeToolFile::Changer::anotherAccount
+                                                                      : UnsafeToolFile::Changer::thisAccount;
+      return UnsafeToolFile{changer, job.toolHostPath, "replaced by another directory after the job changed into it"};
+    }
+    return std::nullopt;
   };
 }
 

@@ -331,7 +331,8 @@ TEST(CheckCommand, AnotherSvmenuAsTheLoginShellIsAWarning) {
 }
 
 // Root's own check looks the other way round, as root's jobs are checked:
-// every file of the jobs that another account could change is a fault.
+// every file of the jobs that another account could change is a fault,
+// STARTUP.SV among them.
 TEST(CheckCommand, RootsOwnCheckNamesWhatAnotherAccountCouldChange) {
   NEED_PRIVATE_ETC(etc);
   const Programs programs;
@@ -339,6 +340,21 @@ TEST(CheckCommand, RootsOwnCheckNamesWhatAnotherAccountCouldChange) {
   etc.write("svmenu.conf", layout.settings());
   const std::vector<std::string> check = {"/usr/bin/env", "-u", "SVMENU_DRIVE_C", "-u", "COMSPEC",
                                           layout.svmenu.string(), "--check"};
+  const std::string tools = layout.tools.string();
+  // The administrator's layout for the operators: STARTUP.SV, which the tool
+  // reads while it runs, is theirs to write, so root's jobs are refused, and
+  // the line says why and what to do instead.
+  const CheckRun operators = runProgram(check, false);
+  EXPECT_EQ(operators.status, 1) << operators.out;
+  EXPECT_EQ(operators.lines("fault:"),
+            std::vector<std::string>{
+                "fault: " + tools + "/STARTUP.SV is writable by group, so every job of root's is refused: the tool "
+                                    "reads its setup file while it runs, and the operators' setup copies write it; "
+                                    "run the scheduled jobs as an operator's account (User= in the timer's service), "
+                                    "or give root's jobs a drive C that only root can change"})
+      << operators.out;
+  // A drive only root can change.
+  ::chmod((layout.tools / "STARTUP.SV").c_str(), 0644);
   const CheckRun passes = runProgram(check, false);
   EXPECT_EQ(passes.status, 0) << passes.out;
   EXPECT_NE(passes.out.find("ok: no other account can change the files that root's jobs run"), std::string::npos)
@@ -347,7 +363,6 @@ TEST(CheckCommand, RootsOwnCheckNamesWhatAnotherAccountCouldChange) {
   ::chown((layout.tools / "FULL.SV").c_str(), account, 0);
   const CheckRun fails = runProgram(check, false);
   EXPECT_EQ(fails.status, 1) << fails.out;
-  const std::string tools = layout.tools.string();
   EXPECT_EQ(fails.lines("fault:"),
             (std::vector<std::string>{
                 "fault: " + tools + "/BACKUP is writable by group, so every job of root's is refused: make it root's "
