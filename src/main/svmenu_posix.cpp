@@ -25,6 +25,7 @@
 #include "menu/launch_job.h"
 #include "menu/menu_entry_table.h"
 #include "menu/program.h"
+#include "posix/account_entry.h"
 #include "posix/environment.h"
 #include "posix/login/check_command.h"
 #include "posix/login/own_environment.h"
@@ -58,8 +59,9 @@ svmenu::ToolLayout toolLayout() {
 // stops the start. (The logger is not reached before the first message.)
 class StartLog {
 public:
-  StartLog(bool login, svmenu::JobOrigin origin)
-      : log_(systemLog_, {svmenu::realUserName(), svmenu::terminalName(), login, origin}) {}
+  StartLog(svmenu::LoginMarks login, svmenu::JobOrigin origin)
+      : log_(systemLog_,
+             {svmenu::realUserName(), svmenu::terminalName(), login.login, origin, login.markedByArgv}) {}
   svmenu::JobLog& log() { return log_; }
 
 private:
@@ -95,7 +97,7 @@ std::optional<Settled> settle(bool login, svmenu::JobLog& log, const std::string
 }
 
 int refuse(const svmenu::RefusedLogin& refused) {
-  StartLog start(true, svmenu::JobOrigin::menu);
+  StartLog start({true, true}, svmenu::JobOrigin::menu);
   if (refused.reason == svmenu::RefusedLogin::Reason::command)
     start.log().loginRefusedCommand(refused.command);
   else
@@ -105,11 +107,12 @@ int refuse(const svmenu::RefusedLogin& refused) {
 
 int runJob(const svmenu::JobStart& job, const std::string& ownPath) {
   StartLog start(job.login, svmenu::JobOrigin::jobOption);
-  const std::optional<Settled> settled = settle(job.login, start.log(), ownPath);
+  const std::optional<Settled> settled = settle(job.login.login, start.log(), ownPath);
   if (!settled) return 1;
   // No terminal and no screen: a SIGINT or SIGQUIT, like a SIGTERM, lets
-  // the running command finish and starts nothing more.
-  svmenu::ProcessSignals signals(false, svmenu::ProcessSignals::Interrupts::heldLikeTermination);
+  // the running command finish and starts nothing more. At a login, as in
+  // its menu, nothing stops the job.
+  svmenu::ProcessSignals signals(job.login.login, svmenu::ProcessSignals::Interrupts::heldLikeTermination);
   svmenu::PosixDosHost host(signals, settled->settings.settings, settled->settings.jobEnvironment, settled->guard,
                             ownPath);
   return svmenu::runJobFromCommandLine(host, job.job, start.log(), [](const std::string& line) {
@@ -119,18 +122,18 @@ int runJob(const svmenu::JobStart& job, const std::string& ownPath) {
 
 int runMenu(const svmenu::MenuStart& menu, const std::string& ownPath) {
   StartLog start(menu.login, svmenu::JobOrigin::menu);
-  const std::optional<Settled> settled = settle(menu.login, start.log(), ownPath);
+  const std::optional<Settled> settled = settle(menu.login.login, start.log(), ownPath);
   if (!settled) return 1;
   // $TERM's entry, read once for the check and for the terminal.
   const svmenu::TerminalDescription description = svmenu::describeTerminal();
   if (svmenu::refuseTerminalWithoutCursorMoves(description.features)) {
-    if (menu.login) start.log().loginRefusedTerminalType(svmenu::environmentValue("TERM").value_or(""));
+    if (menu.login.login) start.log().loginRefusedTerminalType(svmenu::environmentValue("TERM").value_or(""));
     return 1;
   }
   // The process's one signal owner, shared by the terminal and the jobs. At
   // a login no shell is there to resume a stopped menu or job: the stop key
   // does nothing, for the menu and for every job.
-  svmenu::ProcessSignals signals(menu.login);
+  svmenu::ProcessSignals signals(menu.login.login);
   svmenu::PosixTerminal terminal(signals, description);
   svmenu::Console console(terminal);
   svmenu::PosixDosHost host(signals, settled->settings.settings, settled->settings.jobEnvironment, settled->guard,
@@ -154,8 +157,12 @@ int main(int argc, char** argv) try {
   // Read once; before the terminal is touched, since an option's answer
   // changes nothing on it.
   const std::string ownPath = svmenu::ownExecutablePath();
-  const svmenu::StartPlan plan =
-      svmenu::planStart(argc, argv, {ownPath, ::isatty(STDIN_FILENO) == 1, ::isatty(STDOUT_FILENO) == 1});
+  const svmenu::StartPlan plan = svmenu::planStart(
+      argc, argv,
+      {ownPath, ::isatty(STDIN_FILENO) == 1, ::isatty(STDOUT_FILENO) == 1, [&ownPath] {
+         const std::optional<svmenu::AccountEntry> account = svmenu::accountEntry(::getuid());
+         return account && svmenu::isThisProgram(account->shell, ownPath);
+       }});
   return std::visit(
       OneOf{
           [](const svmenu::AnswerStart& answer) { return svmenu::deliverAnswer(answer.answer); },

@@ -16,6 +16,12 @@ std::string terminalText(const SessionFacts& session) {
   return session.terminal.empty() ? std::string("no terminal") : escapeControls(session.terminal);
 }
 
+// A login's start: whether argv marked it, or only the account's shell.
+std::string loginText(const SessionFacts& session) {
+  return session.argvMarkedLogin ? ", as the account's login"
+                                 : ", as the account's login (its login shell; argv did not mark it one)";
+}
+
 }  // namespace
 
 std::string durationText(std::chrono::steady_clock::duration took) {
@@ -34,7 +40,8 @@ std::string jobStartedText(const LoggedJob& job, const SessionFacts& session, st
   // A job from --job has no menu on a terminal: it may run from a timer
   // with no terminal at all, and the origin is what tells it apart.
   const std::string where = session.origin == JobOrigin::jobOption ? " from --job" : " on " + terminalText(session);
-  return jobText(job) + " started by " + userText(session) + where + " in " + escapeControls(directory);
+  const std::string asLogin = session.origin == JobOrigin::jobOption && session.login ? loginText(session) : "";
+  return jobText(job) + " started by " + userText(session) + where + " in " + escapeControls(directory) + asLogin;
 }
 
 std::string toolEndedText(const LoggedJob& job, std::string_view tool, int status,
@@ -93,7 +100,7 @@ std::string loginRefusedTerminalTypeText(const SessionFacts& session, std::strin
 
 std::string menuStartedText(const SessionFacts& session) {
   return "menu started by " + userText(session) + " on " + terminalText(session) +
-         (session.login ? ", as the account's login" : ", not as a login");
+         (session.login ? loginText(session) : ", not as a login");
 }
 
 std::string menuEndedText(int status) { return "menu ended with status " + std::to_string(status); }

@@ -25,7 +25,9 @@ struct LoggedJob {
 std::string durationText(std::chrono::steady_clock::duration took);
 
 // "job 1 (FULL backup) started by USER on TERMINAL in DIRECTORY", or "...
-// by USER from --job in DIRECTORY" for a job that --job started.
+// by USER from --job in DIRECTORY" for a job that --job started, with ",
+// as the account's login" after it where --job ran at a login (and that
+// argv did not mark it, where it did not).
 std::string jobStartedText(const LoggedJob& job, const SessionFacts& session, std::string_view directory);
 std::string toolEndedText(const LoggedJob& job, std::string_view tool, int status,
                           std::chrono::steady_clock::duration took);

@@ -64,7 +64,6 @@ std::string badWaitMessage(std::string_view seconds) {
 }  // namespace
 
 void JobOptionReader::job(std::optional<std::string_view> name) {
-  any_ = true;
   if (!error_.empty()) return;
   if (choice_) {
     error_ = "svmenu: one --job at a time";
@@ -76,7 +75,6 @@ void JobOptionReader::job(std::optional<std::string_view> name) {
 }
 
 void JobOptionReader::wait(std::optional<std::string_view> seconds) {
-  any_ = true;
   if (!error_.empty()) return;
   if (wait_) {
     error_ = "svmenu: one --wait at a time";
@@ -94,7 +92,6 @@ void JobOptionReader::wait(std::optional<std::string_view> seconds) {
 }
 
 void JobOptionReader::unknown(std::string_view word) {
-  any_ = true;
   if (error_.empty()) error_ = "svmenu: unknown option '" + escapeControls(word) + "'";
 }
 

@@ -56,12 +56,9 @@ public:
   // A word that is no option of these (readJobWords only).
   void unknown(std::string_view word);
 
-  // Whether any option came at all.
-  bool any() const { return any_; }
   JobWords words() const;
 
 private:
-  bool any_ = false;
   std::optional<std::int16_t> choice_;
   std::optional<LockWait> wait_;
   std::string error_;

@@ -13,6 +13,7 @@
 #include "menu/job_request.h"
 #include "posix/account_entry.h"
 #include "posix/environment.h"
+#include "posix/own_executable_path.h"
 
 namespace svmenu {
 
@@ -89,7 +90,7 @@ int runCheckCommand(const CheckRequest& request, const ToolLayout& layout, const
   const uid_t uid = ::getuid();
   std::optional<AccountEntry> account = accountEntry(uid);
   if (!account) account = AccountEntry{"uid " + std::to_string(uid), {}, {}};
-  const bool login = shellIsThisProgram(account->shell, ownPath);
+  const bool login = isThisProgram(account->shell, ownPath);
   const CheckedStart start{*account, login, false};
   return report(checkSetup(layout, start, environmentEntries(), std::string(settingsFilePath), ownPath));
 }

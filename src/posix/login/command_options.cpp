@@ -120,13 +120,12 @@ Options readOptions(int argc, char* const argv[]) {
       job.job(std::nullopt);  // the job is missing
       continue;
     }
-    if (word.starts_with("--") || optopt == 0) return {unknown(word), {}, false};
+    if (word.starts_with("--") || optopt == 0) return {unknown(word), {}};
     const char letter[] = {'-', static_cast<char>(optopt), '\0'};
-    return {unknown(letter), {}, false};
+    return {unknown(letter), {}};
   }
-  if (optind < argc) return {unknown(argv[optind]), {}, false};
+  if (optind < argc) return {unknown(argv[optind]), {}};
   options.answer = first;
-  options.jobAsked = job.any();
   if (!first) options.job = job.words();
   return options;
 }

@@ -34,8 +34,6 @@ struct Options {
   // What --job and --wait asked for, read once as getopt gives their values
   // (menu/job_request.h: JobOptionReader, the same on every platform).
   JobWords job;
-  // Whether any --job or --wait was given, whatever it asks for.
-  bool jobAsked = false;
 };
 
 // Reads the arguments with getopt_long. No arguments (or only "--"):

@@ -21,6 +21,7 @@
 #include "posix/login/settings_file.h"
 #include "posix/login/settings_order.h"
 #include "posix/login/tool_file_check.h"
+#include "posix/own_executable_path.h"
 #include "posix/path_faults.h"
 #include "posix/program_lookup.h"
 
@@ -287,7 +288,7 @@ void Check::unsafeFiles(const ToolFilePolicy& policy, const std::string& tools, 
 
 void Check::loginShell() {
   const std::string& shell = start_.account.shell;
-  const bool isThisProgram = shellIsThisProgram(shell, ownPath_);
+  const bool isThisProgram = svmenu::isThisProgram(shell, ownPath_);
   if (!start_.named) {
     if (start_.login) {
       add(ok(who_ + "'s login shell is " + shell + ": this is the set-up that " + who_ + "'s logins meet"));
@@ -350,13 +351,6 @@ std::vector<CheckLine> checkSetup(const ToolLayout& layout, const CheckedStart& 
                                   const std::vector<std::string>& environment, const std::string& settingsPath,
                                   const std::string& ownPath) {
   return Check(layout, start, ownPath).run(environment, settingsPath);
-}
-
-bool shellIsThisProgram(const std::string& shell, const std::string& ownPath) {
-  struct stat own {};
-  struct stat named {};
-  return !shell.empty() && ::stat(ownPath.c_str(), &own) == 0 && ::stat(shell.c_str(), &named) == 0 &&
-         own.st_dev == named.st_dev && own.st_ino == named.st_ino;
 }
 
 int checkStatus(const std::vector<CheckLine>& lines) {

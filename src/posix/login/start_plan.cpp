@@ -36,10 +36,12 @@ bool isWord(char* const argv[], int argc, int i, std::string_view word) {
 }  // namespace
 
 StartPlan planStart(int argc, char* const argv[], const StartFacts& facts) {
-  bool login = argc > 0 && argv[0] != nullptr && argv[0][0] == '-';
+  LoginMarks login;
+  login.markedByArgv = argc > 0 && argv[0] != nullptr && argv[0][0] == '-';
+  std::optional<JobRequest> job;
   if (isWord(argv, argc, 1, "-c")) {
     if (argc != 3 || !namesThisProgram(argv[2], facts.ownPath)) return refusedCommand(argc, argv, 2);
-    login = true;
+    login.markedByArgv = true;
   } else if (isWord(argv, argc, 1, "--check")) {
     if (argc == 2) return CheckStart{};
     if (argc == 3 && argv[2] != nullptr && argv[2][0] != '-' && argv[2][0] != '\0')
@@ -49,12 +51,12 @@ StartPlan planStart(int argc, char* const argv[], const StartFacts& facts) {
   } else {
     Options options = readOptions(argc, argv);
     if (options.answer) return AnswerStart{std::move(*options.answer)};
-    // A login runs the menu and nothing else: a job asked of it is a command.
-    if (login && options.jobAsked) return refusedCommand(argc, argv, 1);
     if (!options.job.error.empty()) return AnswerStart{usageError(options.job.error)};
-    if (options.job.job) return JobStart{login, *options.job.job};
+    job = options.job.job;
   }
-  if (login && !(facts.inputIsTerminal && facts.outputIsTerminal))
+  login.login = login.markedByArgv || facts.accountsShellIsThisProgram();
+  if (job) return JobStart{login, *job};
+  if (login.login && !(facts.inputIsTerminal && facts.outputIsTerminal))
     return RefusedLogin{RefusedLogin::Reason::noTerminal, {}, refusal(loginNeedsTerminalLine)};
   return MenuStart{login};
 }

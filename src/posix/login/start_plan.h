@@ -3,13 +3,20 @@
 // few facts about the process that it needs, before anything is set up.
 //
 // A login is how an administrator gives an operator the five jobs and
-// nothing else: the account's login shell is svmenu. It is started as one
-// when its argv[0] begins with '-' (login, sshd, su -), or as `svmenu -c
-// CMD` where CMD is "svmenu" or the program's own full path (sshd's
-// ForceCommand with this login shell). Any other `-c CMD` is a command the
-// account asked a shell to run: nothing runs; so is a --job given to a
-// login. A login needs a terminal on standard input and output; without one
-// it reads nothing.
+// nothing else: the account's login shell is svmenu. Every start by such an
+// account (the passwd entry of the real uid names this program as its
+// shell) is a login, however it was started: `su operator` without a dash,
+// `runuser`, a timer's User= start it with no mark of a login in argv, and
+// the account's own environment must not choose what the menu runs. A
+// start is a login too when argv marks it one: argv[0] begins with '-'
+// (login, sshd, su -), or it is `svmenu -c CMD` where CMD is "svmenu" or the
+// program's own full path (sshd's ForceCommand with this login shell).
+//
+// Any other `-c CMD` is a command the account asked a shell to run: nothing
+// runs. --job at a login runs under the login's rules, as the account's
+// menu would run the same job. A login's menu needs a terminal on standard
+// input and output; without one it reads nothing.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +38,10 @@ struct StartFacts {
   std::string_view ownPath;  // the running program's full path
   bool inputIsTerminal = false;
   bool outputIsTerminal = false;
+  // Whether the passwd entry of the real uid names this program as its
+  // login shell; asked only once an option's answer is ruled out (no passwd
+  // lookup for --help).
+  std::function<bool()> accountsShellIsThisProgram = [] { return false; };
 };
 
 // An option's answer (the help, the version, a usage error): given before
@@ -57,15 +68,24 @@ struct CheckStart {
   CheckRequest request;
 };
 
+// Whether a start is a login, and whether argv marked it as one (for the
+// log: a login that argv does not mark is an account's whose shell is this
+// program, started as su without a dash or runuser start it).
+struct LoginMarks {
+  bool login = false;
+  bool markedByArgv = false;
+  bool operator==(const LoginMarks&) const = default;
+};
+
 // One job without the menu (svmenu --job).
 struct JobStart {
-  bool login = false;
+  LoginMarks login;
   JobRequest job;
 };
 
 // The menu, on the terminal of standard input and output.
 struct MenuStart {
-  bool login = false;
+  LoginMarks login;
 };
 
 using StartPlan = std::variant<AnswerStart, RefusedLogin, CheckStart, JobStart, MenuStart>;

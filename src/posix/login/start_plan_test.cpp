@@ -12,11 +12,12 @@ namespace {
 
 constexpr std::string_view ownPath = "/usr/bin/svmenu";
 
-StartPlan plan(std::vector<std::string> words, bool terminals = true) {
+StartPlan plan(std::vector<std::string> words, bool terminals = true, bool accountsShell = false) {
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
-  return planStart(static_cast<int>(words.size()), argv.data(), {ownPath, terminals, terminals});
+  return planStart(static_cast<int>(words.size()), argv.data(),
+                   {ownPath, terminals, terminals, [accountsShell] { return accountsShell; }});
 }
 
 // The plan as the tests below look at it: whether the start is a login's,
@@ -24,13 +25,14 @@ StartPlan plan(std::vector<std::string> words, bool terminals = true) {
 // and the job.
 struct SeenStart {
   bool login = false;
+  bool markedByArgv = false;
   std::optional<OptionsAnswer> answer;
   std::optional<std::string> refusedCommand;
   std::optional<JobRequest> job;
 };
 
-SeenStart read(std::vector<std::string> words) {
-  const StartPlan started = plan(std::move(words));
+SeenStart read(std::vector<std::string> words, bool accountsShell = false) {
+  const StartPlan started = plan(std::move(words), true, accountsShell);
   SeenStart kind;
   if (const auto* answer = std::get_if<AnswerStart>(&started)) kind.answer = answer->answer;
   if (const auto* refused = std::get_if<RefusedLogin>(&started)) {
@@ -39,10 +41,14 @@ SeenStart read(std::vector<std::string> words) {
     kind.refusedCommand = refused->command;
   }
   if (const auto* job = std::get_if<JobStart>(&started)) {
-    kind.login = job->login;
+    kind.login = job->login.login;
+    kind.markedByArgv = job->login.markedByArgv;
     kind.job = job->job;
   }
-  if (const auto* menu = std::get_if<MenuStart>(&started)) kind.login = menu->login;
+  if (const auto* menu = std::get_if<MenuStart>(&started)) {
+    kind.login = menu->login.login;
+    kind.markedByArgv = menu->login.markedByArgv;
+  }
   return kind;
 }
 
@@ -72,9 +78,10 @@ TEST(Login, ArgvDecidesALoginAndWhatItRefuses) {
       // Other options as before.
       {{"svmenu", "-x"}, false, 2, "svmenu: unknown option '-x'\n" + std::string(usageLine)},
       {{"svmenu", "-V"}, false, 0, ""},
-      // A job is a command, which a login does not run, however it is asked.
-      {{"-svmenu", "--job", "1"}, true, 2, noCommands},
-      {{"-svmenu", "--job=daily", "--wait"}, true, 2, noCommands},
+      // --job at a login runs under the login's rules; through -c it is a
+      // command, which runs nothing.
+      {{"-svmenu", "--job", "1"}, true, -1, ""},
+      {{"-svmenu", "--job=daily", "--wait"}, true, -1, ""},
       {{"svmenu", "-c", "svmenu --job 1"}, true, 2, noCommands},
       {{"svmenu", "-c", "/usr/bin/svmenu --job daily"}, true, 2, noCommands},
   };
@@ -168,10 +175,12 @@ TEST(Login, ARefusedCommandIsTheWordsAfterMinusC) {
   }
   EXPECT_FALSE(read({"svmenu", "-c", "svmenu"}).refusedCommand.has_value());
   EXPECT_FALSE(read({"svmenu", "--help"}).refusedCommand.has_value());
-  // A job asked of a login is refused as a command, with its words.
+  // A job asked of a login is no command: it runs under the login's rules.
   const SeenStart job = read({"-svmenu", "--job", "daily", "--wait"});
-  ASSERT_TRUE(job.refusedCommand.has_value());
-  EXPECT_EQ(*job.refusedCommand, "--job daily --wait");
+  EXPECT_FALSE(job.refusedCommand.has_value());
+  EXPECT_TRUE(job.login);
+  ASSERT_TRUE(job.job.has_value());
+  EXPECT_EQ(job.job->choice, 2);
   EXPECT_FALSE(read({"svmenu", "--job", "daily"}).refusedCommand.has_value());
 }
 
@@ -195,6 +204,54 @@ TEST(Login, ALoginNeedsATerminalOnBothSides) {
   // What needs no terminal is answered first.
   EXPECT_TRUE(std::holds_alternative<AnswerStart>(plan({"-svmenu", "--help"}, false)));
   EXPECT_TRUE(std::holds_alternative<CheckStart>(plan({"-svmenu", "--check"}, false)));
+}
+
+// Whoever's login shell this program is gets a login whatever argv says:
+// su without a dash, runuser and a timer's User= mark none. Its -c still
+// runs nothing, its --job runs under the login's rules, and the plan says
+// whether argv marked the login. An option's answer needs no passwd lookup.
+TEST(Login, TheAccountsLoginShellMakesEveryStartALogin) {
+  const std::string noCommands(loginRunsNoCommandsLine);
+  const struct {
+    std::vector<std::string> argv;
+    bool markedByArgv;
+    int status;  // -1: no answer
+    std::string standardError;
+    std::int16_t job;  // 0: none
+  } cases[] = {
+      {{"svmenu"}, false, -1, "", 0},                     // su operator, runuser -u operator -- svmenu
+      {{"-svmenu"}, true, -1, "", 0},                     // su - operator
+      {{"svmenu", "-c", "id"}, true, 2, noCommands, 0},   // su operator -c id
+      {{"svmenu", "-c", "svmenu"}, true, -1, "", 0},      // sshd's ForceCommand
+      {{"svmenu", "--job", "1"}, false, -1, "", 1},       // runuser -u operator -- svmenu --job 1
+      {{"svmenu", "--job=restore", "--wait=5"}, false, -1, "", 4},
+  };
+  for (const auto& c : cases) {
+    std::string words;
+    for (const auto& word : c.argv) words += "[" + word + "]";
+    SCOPED_TRACE(words);
+    const SeenStart kind = read(c.argv, true);
+    EXPECT_TRUE(kind.login);
+    if (c.status < 0) {
+      EXPECT_FALSE(kind.answer.has_value());
+      EXPECT_EQ(kind.markedByArgv, c.markedByArgv);
+    } else {
+      ASSERT_TRUE(kind.answer.has_value());
+      EXPECT_EQ(kind.answer->status, c.status);
+      EXPECT_EQ(kind.answer->standardError, c.standardError);
+    }
+    EXPECT_EQ(kind.job.has_value() ? kind.job->choice : 0, c.job);
+  }
+  // Without a terminal its menu reads nothing; its job needs none.
+  EXPECT_TRUE(std::holds_alternative<RefusedLogin>(plan({"svmenu"}, false, true)));
+  EXPECT_TRUE(std::holds_alternative<JobStart>(plan({"svmenu", "--job", "1"}, false, true)));
+  // No passwd lookup before an option is answered.
+  std::string program = "svmenu";
+  std::string help = "--help";
+  char* argv[] = {program.data(), help.data(), nullptr};
+  bool asked = false;
+  planStart(2, argv, {ownPath, true, true, [&asked] { return asked = true; }});
+  EXPECT_FALSE(asked);
 }
 
 // --check [ACCOUNT], as the first argument only.
