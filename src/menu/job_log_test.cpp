@@ -130,6 +130,20 @@ TEST(JobLog, AJobFromTheJobOptionSaysWhereItCameFrom) {
         {LogPriority::warning, "job 2 (DAILY backup): svmenu --job was asked to end; the tool was not started"},
         {LogPriority::warning, "job 2 (DAILY backup): not started, another job is running in " + dir},
         {LogPriority::warning, "job 2 (DAILY backup): BACKUP ended with status 4 after 2 s"}}},
+      // At the account's login: marked so by argv, or by its login shell alone
+      // (runuser -u operator -- svmenu --job, a timer's User=).
+      {{"operator", "", true, JobOrigin::jobOption, true},
+       {{LogPriority::info, "job 2 (DAILY backup) started by operator from --job in " + dir +
+                                ", as the account's login"},
+        {LogPriority::warning, "job 2 (DAILY backup): svmenu --job was asked to end; the tool was not started"},
+        {LogPriority::warning, "job 2 (DAILY backup): not started, another job is running in " + dir},
+        {LogPriority::warning, "job 2 (DAILY backup): BACKUP ended with status 4 after 2 s"}}},
+      {{"operator", "", true, JobOrigin::jobOption, false},
+       {{LogPriority::info, "job 2 (DAILY backup) started by operator from --job in " + dir +
+                                ", as the account's login (its login shell; argv did not mark it one)"},
+        {LogPriority::warning, "job 2 (DAILY backup): svmenu --job was asked to end; the tool was not started"},
+        {LogPriority::warning, "job 2 (DAILY backup): not started, another job is running in " + dir},
+        {LogPriority::warning, "job 2 (DAILY backup): BACKUP ended with status 4 after 2 s"}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.messages.front().text);
@@ -149,6 +163,9 @@ TEST(JobLog, TheMenusStartSaysWhoWhereAndWhetherItIsALogin) {
     const char* text;
   } cases[] = {
       {{"operator", "/dev/pts/3", true}, "menu started by operator on /dev/pts/3, as the account's login"},
+      // su operator, without a dash: the account's login shell alone says so.
+      {{"operator", "/dev/pts/3", true, JobOrigin::menu, false},
+       "menu started by operator on /dev/pts/3, as the account's login (its login shell; argv did not mark it one)"},
       {{"operator", "/dev/pts/3", false}, "menu started by operator on /dev/pts/3, not as a login"},
       {{"uid 1234", "", false}, "menu started by uid 1234 on no terminal, not as a login"},
       {{"", "the console", false}, "menu started by an unknown user on the console, not as a login"},
