@@ -55,8 +55,9 @@ constexpr std::string_view helpBody =
     "  PATH            where svcmd looks for the tool's programs after the\n"
     "                  current directory\n"
     "Where the environment names none, SVMENU_DRIVE_C, COMSPEC and PATH come\n"
-    "from /etc/svmenu.conf. As an account's login shell (svmenu -c svmenu), only\n"
-    "from there, and a job runs only files the account cannot change.\n"
+    "from /etc/svmenu.conf. For an account whose login shell is svmenu, however\n"
+    "it is started (su, runuser, ssh), only from there, and a job runs only\n"
+    "files the account cannot change.\n"
     "\n"
     "The manual: man svmenu (and man svcmd for the interpreter).\n";
 
