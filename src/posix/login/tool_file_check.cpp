@@ -86,6 +86,19 @@ std::optional<std::string> openToOtherAccounts(const std::string& path) {
   return std::nullopt;
 }
 
+// The one rule of each policy, for one path: why it is not safe, if it is not.
+std::optional<UnsafeToolFile> unsafeToolFile(const ToolFilePolicy& policy, const std::string& path) {
+  switch (policy.rule) {
+    case ToolFilePolicy::Rule::none: return std::nullopt;
+    case ToolFilePolicy::Rule::accountsOwn:
+      if (accountCanChange(path, policy.uid)) return UnsafeToolFile{UnsafeToolFile::Changer::thisAccount, path};
+      return std::nullopt;
+    case ToolFilePolicy::Rule::roots: break;
+  }
+  if (auto why = openToOtherAccounts(path)) return UnsafeToolFile{UnsafeToolFile::Changer::anotherAccount, path, *why};
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::vector<std::string> toolFilePaths(const ToolFilePolicy& policy, const std::string& toolHostPath,
@@ -144,18 +157,6 @@ ToolFilePolicy toolFilePolicyFor(bool login, uid_t effectiveUid) {
   if (effectiveUid == 0) return {ToolFilePolicy::Rule::roots, 0};
   if (login) return {ToolFilePolicy::Rule::accountsOwn, effectiveUid};
   return {};
-}
-
-std::optional<UnsafeToolFile> unsafeToolFile(const ToolFilePolicy& policy, const std::string& path) {
-  switch (policy.rule) {
-    case ToolFilePolicy::Rule::none: return std::nullopt;
-    case ToolFilePolicy::Rule::accountsOwn:
-      if (accountCanChange(path, policy.uid)) return UnsafeToolFile{UnsafeToolFile::Changer::thisAccount, path};
-      return std::nullopt;
-    case ToolFilePolicy::Rule::roots: break;
-  }
-  if (auto why = openToOtherAccounts(path)) return UnsafeToolFile{UnsafeToolFile::Changer::anotherAccount, path, *why};
-  return std::nullopt;
 }
 
 std::vector<UnsafeToolFile> unsafeToolFiles(const ToolFilePolicy& policy, const std::vector<std::string>& paths) {

@@ -78,17 +78,14 @@ std::vector<std::string> lookedUpPaths(const std::vector<std::string_view>& comm
 // other login; none otherwise.
 ToolFilePolicy toolFilePolicyFor(bool login, uid_t effectiveUid);
 
-// The rule: why the file at `path` is not safe to run under the policy, or
-// nothing when it is (or when there is no such file). For the account's
-// rule `uid` must be the process's own effective uid: faccessat asks with
-// its rights. Root's says what lets another account change it: "owned by
-// another account", "writable by group", "writable by others" or "writable
-// by group and others"; for a symbolic link of root's, the same of the file
-// it points to, as "points to a file owned by another account" and so on.
-std::optional<UnsafeToolFile> unsafeToolFile(const ToolFilePolicy& policy, const std::string& path);
-
-// Every one of `paths` that is not safe, in their order (for a check that
-// names them all).
+// Every one of `paths` that is not safe to run under the policy, in their
+// order (for a check that names them all). A path with no file is safe. For
+// the account's rule `uid` must be the process's own effective uid:
+// faccessat asks with its rights. Root's says what lets another account
+// change it: "owned by another account", "writable by group", "writable by
+// others" or "writable by group and others"; for a symbolic link of root's,
+// the same of the file it points to, as "points to a file owned by another
+// account" and so on.
 std::vector<UnsafeToolFile> unsafeToolFiles(const ToolFilePolicy& policy, const std::vector<std::string>& paths);
 
 // The first of them, or nothing (for a job).
