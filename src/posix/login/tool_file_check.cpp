@@ -109,20 +109,19 @@ std::vector<std::string> toolFilePaths(const ToolFilePolicy& policy, const std::
   // The path and every directory above it up to the root, each once; then,
   // where a link lies on the way, what it leads to and every directory
   // above that.
+  const auto upToTheRoot = [&](fs::path directory) {
+    for (;; directory = directory.parent_path()) {
+      if (seen.insert(directory.string()).second) paths.push_back(directory.string());
+      if (directory == directory.parent_path() || directory.empty()) break;
+    }
+  };
   const auto walk = [&](const std::string& path) {
     std::error_code error;
     const fs::path absolute = fs::absolute(path, error);
     const fs::path named = plain(error ? path : absolute.string());
-    for (fs::path directory = named;; directory = directory.parent_path()) {
-      if (seen.insert(directory.string()).second) paths.push_back(directory.string());
-      if (directory == directory.parent_path() || directory.empty()) break;
-    }
+    upToTheRoot(named);
     const fs::path reached = fs::canonical(named, error);
-    if (error || reached == named) return;
-    for (fs::path directory = reached;; directory = directory.parent_path()) {
-      if (seen.insert(directory.string()).second) paths.push_back(directory.string());
-      if (directory == directory.parent_path() || directory.empty()) break;
-    }
+    if (!error && reached != named) upToTheRoot(reached);
   };
   const std::string tool = plain(toolHostPath).string();
   walk(tool);
