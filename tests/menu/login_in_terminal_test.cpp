@@ -328,21 +328,6 @@ TEST(LoginInTerminal, AFileTheMenuCannotTrustStopsTheLogin) {
   EXPECT_TRUE(layout.calls().empty());
 }
 
-// A remark after a value (`NAME=value # words`) would otherwise end up in
-// the value: the login stops with the line that names the file and the line
-// and says where remarks go. (The line is longer than a row.)
-TEST(LoginInTerminal, ARemarkAfterAValueStopsTheLogin) {
-  NEED_PRIVATE_ETC(etc);
-  Layout layout;
-  etc.write("svmenu.conf", "# drive C\nSVMENU_DRIVE_C=" + layout.drive.string() + "   # drive C\n");
-  auto session = startLogin(layout);
-  EXPECT_EQ(session->waitForExit(patience), 1) << session->screenText();
-  const std::string line =
-      "svmenu: /etc/svmenu.conf: line 2: a remark after the value: put remarks on lines of their own";
-  EXPECT_EQ(session->rowText(1) + session->rowText(2).substr(0, line.size() - 80), line) << session->screenText();
-  EXPECT_TRUE(layout.calls().empty());
-}
-
 // `ssh operator@host ls` runs `svmenu -c ls`: nothing runs, and it says why.
 TEST(LoginInTerminal, AnyOtherCommandRunsNothing) {
   TempDirectory temp;

@@ -102,6 +102,24 @@ std::string suProgram() {
   return {};
 }
 
+// A remark after a value (`NAME=value # words`) would otherwise end up in
+// the value: the login stops with the line that names the file and the line
+// and says where remarks go. (The line is longer than a row.)
+TEST(LoginRules, ARemarkAfterAValueStopsTheLogin) {
+  NEED_PRIVATE_ETC(etc);
+  const Drive drive("real");
+  etc.write("svmenu.conf", "# drive C\nSVMENU_DRIVE_C=" + drive.drive.string() + "   # drive C\n");
+  PtyOptions options;
+  options.program = drive.svmenu.string();
+  options.workingDirectory = "/";
+  auto session = PtySession::start({"-svmenu"}, std::move(options));
+  EXPECT_EQ(session->waitForExit(patience), 1) << session->screenText();
+  const std::string line =
+      "svmenu: /etc/svmenu.conf: line 2: a remark after the value: put remarks on lines of their own";
+  EXPECT_EQ(session->rowText(1) + session->rowText(2).substr(0, line.size() - 80), line) << session->screenText();
+  EXPECT_FALSE(fs::exists(drive.log / "real"));
+}
+
 // `SVMENU_DRIVE_C=evil su operator` (and su -p with an interpreter of the
 // caller's): the account's login shell is the menu, so it is a login though
 // argv marks none: the settings are /etc/svmenu.conf's, and the drive and
