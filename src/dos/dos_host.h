@@ -52,13 +52,17 @@ struct SetupCopyFinding {
   std::string reason;  // the host's words for why ("Permission denied"); empty for sourceMissing
 };
 
-// A file of a job's tool, or its interpreter, that the job must not run.
-struct ChangeableToolFile {
+// A file of a job's tool, or its interpreter, that the job must not run,
+// and who could change it: the account that runs the menu (a login's rule),
+// or another account (root's rule).
+struct UnsafeToolFile {
+  enum class Changer { thisAccount, anotherAccount };
+  Changer changer = Changer::thisAccount;
   std::string path;  // as the host names it
-  // Empty where the account running the menu can change the file itself.
-  // Otherwise what lets another account change a file that root would run:
-  // "owned by another account", "writable by group" and the like.
-  std::string openToOthers;
+  // For anotherAccount: what lets another account change it, in the host's
+  // words ("owned by another account", "writable by group", ...).
+  std::string why = {};
+  bool operator==(const UnsafeToolFile&) const = default;
 };
 
 class DosHost {
@@ -101,12 +105,13 @@ public:
   }
 
   // Where the account may not run what it could change (a POSIX login), and
-  // root not what another account could (POSIX): the first file of the tool
-  // in the directory a DOS path names, or its interpreter, that fails the
-  // check; the job must then not start. Nothing where every file is safe to
-  // run, and on hosts without the rule.
-  virtual std::optional<ChangeableToolFile> changeableToolFile(std::string_view dosPath) {
-    static_cast<void>(dosPath);
+  // root not what another account could (POSIX): the first file that the
+  // job would run (the tool in the current directory, whose command is
+  // `toolCommand`, and the interpreter) that fails the check; the job must
+  // then not start. Nothing where every file is safe to run, and on hosts
+  // without the rule.
+  virtual std::optional<UnsafeToolFile> unsafeToolFile(std::string_view toolCommand) {
+    static_cast<void>(toolCommand);
     return std::nullopt;
   }
 

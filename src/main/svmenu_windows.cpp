@@ -2,6 +2,7 @@
 // the system's command interpreter on the real drive C:; or, with --job, one
 // of those jobs without the menu (for the Task Scheduler).
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,13 +55,12 @@ int main(int argc, char** argv) {
   if (options.answer) return svmenu::deliverProgramAnswer(*options.answer);
   // Every job in the Application event log; svmenu.exe has no login.
   svmenu::WindowsEventLog eventLog;
-  if (!options.jobWords.empty()) {
-    const svmenu::JobWords job =
-        svmenu::readJobWords(std::vector<std::string_view>(options.jobWords.begin(), options.jobWords.end()));
-    if (!job.job) return svmenu::deliverProgramAnswer(svmenu::usageErrorAnswer(job.error, usage));
+  if (!options.job.error.empty())
+    return svmenu::deliverProgramAnswer(svmenu::usageErrorAnswer(options.job.error, usage));
+  if (const std::optional<svmenu::JobRequest> job = options.job.job) {
     svmenu::WindowsDosHost host;
     svmenu::JobLog log(eventLog, {svmenu::windowsUserName(), {}, false, svmenu::JobOrigin::jobOption});
-    return svmenu::runJobWithoutMenu(host, *job.job, log, sayOnStandardError);
+    return svmenu::runJobFromCommandLine(host, *job, log, sayOnStandardError);
   }
   svmenu::WindowsConsoleTerminal terminal;
   svmenu::Console console(terminal);

@@ -17,8 +17,8 @@ void JobLog::fatalError(std::string_view report, std::string_view hostDetail) {
   write(LogPriority::error, fatalErrorText(report, hostDetail));
 }
 
-void JobLog::settingsRefused(std::string_view report) {
-  write(LogPriority::error, settingsRefusedText(report));
+void JobLog::settingsRefused(std::string_view fault) {
+  write(LogPriority::error, settingsRefusedText(fault));
 }
 
 void JobLog::loginRefusedCommand(std::string_view command) {
@@ -66,13 +66,8 @@ void JobLog::lockWaitEnded(const LoggedJob& job, std::string_view directory, Dur
              lockWaitEndedText(job, session_.origin, directory, waited, end));
 }
 
-void JobLog::changeableFileRefused(const LoggedJob& job, std::string_view directory, std::string_view file) {
-  write(LogPriority::warning, changeableFileRefusedText(job, session_.origin, directory, file));
-}
-
-void JobLog::openFileRefused(const LoggedJob& job, std::string_view directory, std::string_view file,
-                             std::string_view why) {
-  write(LogPriority::warning, openFileRefusedText(job, session_.origin, directory, file, why));
+void JobLog::unsafeToolFileRefused(const LoggedJob& job, std::string_view directory, const UnsafeToolFile& file) {
+  write(LogPriority::warning, unsafeToolFileRefusedText(job, session_.origin, directory, file));
 }
 
 }  // namespace svmenu

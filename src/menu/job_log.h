@@ -13,6 +13,7 @@
 #include <string_view>
 #include <utility>
 
+#include "dos/dos_host.h"
 #include "dos/system_log.h"
 #include "menu/job_log_messages.h"
 #include "menu/session_facts.h"
@@ -35,8 +36,9 @@ public:
   void menuEnded(int status);
   // `report` is the report's line; `hostDetail` what the host told besides.
   void fatalError(std::string_view report, std::string_view hostDetail = {});
-  // `report` is the one line the menu wrote on standard error.
-  void settingsRefused(std::string_view report);
+  // `fault` is what the menu's line on standard error says after the
+  // program's name: the file and what is wrong with it.
+  void settingsRefused(std::string_view fault);
 
   // A login refused before the menu was shown (warnings): asked to run a
   // command, without a terminal, or on a terminal that cannot move the
@@ -61,14 +63,9 @@ public:
   void lockWaitBegan(const LoggedJob& job, std::string_view directory, std::optional<std::chrono::seconds> atMost,
                      const std::optional<LockHolder>& holder = {});
   void lockWaitEnded(const LoggedJob& job, std::string_view directory, Duration waited, LockWaitEnd end);
-  // A job refused because the account can change one of the tool's files:
-  // `file` is the first of them.
-  void changeableFileRefused(const LoggedJob& job, std::string_view directory, std::string_view file);
-  // A job of root's refused because another account could change one of the
-  // tool's files: `file` is the first of them, `why` what makes it so
-  // ("owned by another account", "writable by group", ...).
-  void openFileRefused(const LoggedJob& job, std::string_view directory, std::string_view file,
-                       std::string_view why);
+  // A job refused because the account, or (for root) another account, can
+  // change one of the files it would run: `file` is the first of them.
+  void unsafeToolFileRefused(const LoggedJob& job, std::string_view directory, const UnsafeToolFile& file);
 
 private:
   void write(LogPriority priority, std::string text);

@@ -50,6 +50,12 @@ std::string findingText(const FailedSetupCopy& copy) {
   return {};
 }
 
+// A login's start: whether argv marked it, or only the account's shell.
+std::string loginText(const SessionFacts& session) {
+  return session.argvMarkedLogin ? ", as the account's login"
+                                 : ", as the account's login (its login shell; argv did not mark it one)";
+}
+
 }  // namespace
 
 std::string durationText(std::chrono::steady_clock::duration took) {
@@ -68,7 +74,8 @@ std::string jobStartedText(const LoggedJob& job, const SessionFacts& session, st
   // A job from --job has no menu on a terminal: it may run from a timer
   // with no terminal at all, and the origin is what tells it apart.
   const std::string where = session.origin == JobOrigin::jobOption ? " from --job" : " on " + terminalText(session);
-  return jobText(job) + " started by " + userText(session) + where + " in " + escapeForLog(directory);
+  const std::string asLogin = session.origin == JobOrigin::jobOption && session.login ? loginText(session) : "";
+  return jobText(job) + " started by " + userText(session) + where + " in " + escapeForLog(directory) + asLogin;
 }
 
 std::string toolEndedText(const LoggedJob& job, JobOrigin origin, std::string_view tool, int status,
@@ -119,16 +126,13 @@ std::string lockWaitEndedText(const LoggedJob& job, JobOrigin origin, std::strin
   return text;
 }
 
-std::string changeableFileRefusedText(const LoggedJob& job, JobOrigin origin, std::string_view directory,
-                                      std::string_view file) {
-  return jobText(job, origin) + ": not started, this account can change the tool's files in " +
-         escapeForLog(directory) + " (" + escapeForLog(file) + ")";
-}
-
-std::string openFileRefusedText(const LoggedJob& job, JobOrigin origin, std::string_view directory,
-                                std::string_view file, std::string_view why) {
+std::string unsafeToolFileRefusedText(const LoggedJob& job, JobOrigin origin, std::string_view directory,
+                                      const UnsafeToolFile& file) {
+  if (file.changer == UnsafeToolFile::Changer::thisAccount)
+    return jobText(job, origin) + ": not started, this account can change the tool's files in " +
+           escapeForLog(directory) + " (" + escapeForLog(file.path) + ")";
   return jobText(job, origin) + ": not started, another account could change the tool's files in " +
-         escapeForLog(directory) + " (" + escapeForLog(file) + ": " + escapeForLog(why) + ")";
+         escapeForLog(directory) + " (" + escapeForLog(file.path) + ": " + escapeForLog(file.why) + ")";
 }
 
 namespace {
@@ -160,7 +164,7 @@ std::string terminalTypeLeftOutText(const SessionFacts& session, std::string_vie
 
 std::string menuStartedText(const SessionFacts& session) {
   return "menu started by " + userText(session) + " on " + terminalText(session) +
-         (session.login ? ", as the account's login" : ", not as a login");
+         (session.login ? loginText(session) : ", not as a login");
 }
 
 std::string menuEndedText(int status) { return "menu ended with status " + std::to_string(status); }
@@ -171,10 +175,8 @@ std::string fatalErrorText(std::string_view report, std::string_view hostDetail)
   return text;
 }
 
-std::string settingsRefusedText(std::string_view report) {
-  constexpr std::string_view programName = "svmenu: ";
-  if (report.starts_with(programName)) report.remove_prefix(programName.size());
-  return "not started, the settings file cannot be used: " + escapeForLog(report);
+std::string settingsRefusedText(std::string_view fault) {
+  return "not started, the settings file cannot be used: " + escapeForLog(fault);
 }
 
 }  // namespace svmenu

@@ -47,7 +47,9 @@ enum class LockWaitEnd {
 std::string durationText(std::chrono::steady_clock::duration took);
 
 // "job 1 (FULL backup) started by USER on TERMINAL in DIRECTORY", or "...
-// by USER from --job in DIRECTORY" for a job that --job started.
+// by USER from --job in DIRECTORY" for a job that --job started, with ",
+// as the account's login" after it where --job ran at a login (and that
+// argv did not mark it, where it did not).
 std::string jobStartedText(const LoggedJob& job, const SessionFacts& session, std::string_view directory);
 std::string toolEndedText(const LoggedJob& job, JobOrigin origin, std::string_view tool, int status,
                           std::chrono::steady_clock::duration took);
@@ -67,10 +69,11 @@ std::string lockWaitBeganText(const LoggedJob& job, JobOrigin origin, std::strin
                               std::optional<std::chrono::seconds> atMost, const std::optional<LockHolder>& holder);
 std::string lockWaitEndedText(const LoggedJob& job, JobOrigin origin, std::string_view directory,
                               std::chrono::steady_clock::duration waited, LockWaitEnd end);
-std::string changeableFileRefusedText(const LoggedJob& job, JobOrigin origin, std::string_view directory,
-                                      std::string_view file);
-std::string openFileRefusedText(const LoggedJob& job, JobOrigin origin, std::string_view directory,
-                                std::string_view file, std::string_view why);
+// Who could change the file says which text: "this account can change the
+// tool's files in DIRECTORY (FILE)", or "another account could change the
+// tool's files in DIRECTORY (FILE: WHY)".
+std::string unsafeToolFileRefusedText(const LoggedJob& job, JobOrigin origin, std::string_view directory,
+                                      const UnsafeToolFile& file);
 // A login refused before the menu was shown: asked to run a command (the
 // words after -c), started without a terminal, or on a terminal whose type
 // cannot move the cursor.
@@ -85,8 +88,9 @@ std::string menuEndedText(int status);
 // The report's line, and after it what the host told besides (FatalError's
 // hostDetail), when it told anything.
 std::string fatalErrorText(std::string_view report, std::string_view hostDetail = {});
-// The line the menu wrote on standard error about a settings file it would
-// not use ("svmenu: FILE: line N: FAULT"), the program's name left out.
-std::string settingsRefusedText(std::string_view report);
+// A settings file the menu would not use: what is wrong with it, as the
+// menu's line on standard error says it after the program's name ("FILE:
+// line N: FAULT").
+std::string settingsRefusedText(std::string_view fault);
 
 }  // namespace svmenu

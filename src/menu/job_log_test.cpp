@@ -115,10 +115,13 @@ TEST(JobLog, EachEventHasItsPriorityAndItsText) {
       {[&](JobLog& log) { log.lockWaitEnded(daily, dir, 5s, LockWaitEnd::askedToEnd); }, LogPriority::warning,
        "job 2 (DAILY backup): waited 5 s for the job running in /srv/dos/c/SAVANTOR; asked to end, this one was "
        "not started"},
-      {[&](JobLog& log) { log.changeableFileRefused(full, dir, dir + "/BACKUP"); }, LogPriority::warning,
+      {[&](JobLog& log) {
+         log.unsafeToolFileRefused(full, dir, {UnsafeToolFile::Changer::thisAccount, dir + "/BACKUP"});
+       },
+       LogPriority::warning,
        "job 1 (FULL backup): not started, this account can change the tool's files in /srv/dos/c/SAVANTOR "
        "(/srv/dos/c/SAVANTOR/BACKUP)"},
-      {[&](JobLog& log) { log.openFileRefused(restore, dir, dir + "/RESTORE", "writable by group"); },
+      {[&](JobLog& log) { log.unsafeToolFileRefused(restore, dir, {UnsafeToolFile::Changer::anotherAccount, dir + "/RESTORE", "writable by group"}); },
        LogPriority::warning,
        "job 4 (RESTORE): not started, another account could change the tool's files in /srv/dos/c/SAVANTOR "
        "(/srv/dos/c/SAVANTOR/RESTORE: writable by group)"},
@@ -145,10 +148,10 @@ TEST(JobLog, EachEventHasItsPriorityAndItsText) {
        LogPriority::error,
        "fatal error: Path not found in module SVMENU   at address 0C04:0001; C:\\\\SAVANTOR is /srv/dos/c/SAVANTOR "
        "(drive C: from SVMENU_DRIVE_C in /etc/svmenu.conf line 3): No such file or directory"},
-      {[&](JobLog& log) { log.settingsRefused("svmenu: /etc/svmenu.conf: line 3: unknown name 'FOO'"); },
+      {[&](JobLog& log) { log.settingsRefused("/etc/svmenu.conf: line 3: unknown name 'FOO'"); },
        LogPriority::error,
        "not started, the settings file cannot be used: /etc/svmenu.conf: line 3: unknown name 'FOO'"},
-      {[&](JobLog& log) { log.settingsRefused("svmenu: /etc/svmenu.conf: writable by group or others"); },
+      {[&](JobLog& log) { log.settingsRefused("/etc/svmenu.conf: writable by group or others"); },
        LogPriority::error, "not started, the settings file cannot be used: /etc/svmenu.conf: writable by group or others"},
   };
   for (const Case& c : cases) {
@@ -168,9 +171,10 @@ TEST(JobLog, EachEventHasItsPriorityAndItsText) {
 TEST(JobLog, AJobFromTheJobOptionSaysWhereItCameFromOnEveryLine) {
   const LoggedJob daily{2, "DAILY backup"};
   const std::string dir = "/srv/dos/c/SAVANTOR";
-  const auto lines = [&](const std::string& started, const std::string& job, const std::string& asked) {
+  const auto lines = [&](const std::string& started, const std::string& job, const std::string& asked,
+                         const std::string& asLogin = "") {
     return std::vector<LoggedMessage>{
-        {LogPriority::info, "job 2 (DAILY backup) started by " + started + " in " + dir},
+        {LogPriority::info, "job 2 (DAILY backup) started by " + started + " in " + dir + asLogin},
         {LogPriority::warning, job + ": " + asked + " was asked to end; the tool was not started"},
         {LogPriority::warning, job + ": not started, another job is running in " + dir + " (held by pid 77)"},
         {LogPriority::info, job + ": waiting up to 60 s for the job running in " + dir},
@@ -196,6 +200,13 @@ TEST(JobLog, AJobFromTheJobOptionSaysWhereItCameFromOnEveryLine) {
       // Run by hand on a terminal: still from --job.
       {{"operator", "/dev/pts/3", false, JobOrigin::jobOption},
        lines("operator from --job", "job 2 (DAILY backup) from --job", "svmenu --job")},
+      // At the account's login: marked so by argv, or by its login shell alone
+      // (runuser -u operator -- svmenu --job, a timer's User=).
+      {{"operator", "", true, JobOrigin::jobOption, true},
+       lines("operator from --job", "job 2 (DAILY backup) from --job", "svmenu --job", ", as the account's login")},
+      {{"operator", "", true, JobOrigin::jobOption, false},
+       lines("operator from --job", "job 2 (DAILY backup) from --job", "svmenu --job",
+             ", as the account's login (its login shell; argv did not mark it one)")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.messages.front().text);
@@ -206,8 +217,9 @@ TEST(JobLog, AJobFromTheJobOptionSaysWhereItCameFromOnEveryLine) {
     log.lockTaken(daily, dir, LockHolder{77});
     log.lockWaitBegan(daily, dir, std::chrono::seconds(60));
     log.lockWaitEnded(daily, dir, 60s, LockWaitEnd::stillTaken);
-    log.changeableFileRefused(daily, dir, dir + "/BACKUP");
-    log.openFileRefused(daily, dir, dir + "/BACKUP", "writable by group");
+    log.unsafeToolFileRefused(daily, dir, {UnsafeToolFile::Changer::thisAccount, dir + "/BACKUP"});
+    log.unsafeToolFileRefused(daily, dir,
+                              {UnsafeToolFile::Changer::anotherAccount, dir + "/BACKUP", "writable by group"});
     log.setupCopyFailed(daily, {"COPY DAILY.SV STARTUP.SV", 1, "DAILY.SV", "STARTUP.SV", dir,
                                 SetupCopyFinding{SetupCopyFinding::Kind::sourceMissing, {}}});
     log.toolEnded(daily, "BACKUP", 4, 2s);
@@ -222,6 +234,9 @@ TEST(JobLog, TheMenusStartSaysWhoWhereAndWhetherItIsALogin) {
     const char* text;
   } cases[] = {
       {{"operator", "/dev/pts/3", true}, "menu started by operator on /dev/pts/3, as the account's login"},
+      // su operator, without a dash: the account's login shell alone says so.
+      {{"operator", "/dev/pts/3", true, JobOrigin::menu, false},
+       "menu started by operator on /dev/pts/3, as the account's login (its login shell; argv did not mark it one)"},
       {{"operator", "/dev/pts/3", false}, "menu started by operator on /dev/pts/3, not as a login"},
       {{"uid 1234", "", false}, "menu started by uid 1234 on no terminal, not as a login"},
       {{"", "the console", false}, "menu started by an unknown user on the console, not as a login"},
@@ -284,12 +299,14 @@ TEST(JobLog, ControlCharactersInNamesAndPathsAreEscaped) {
   const LoggedJob job{1, "FULL backup"};
   log.jobStarted(job, "/srv/\nSAV");
   log.lockTaken(job, "/srv/\nSAV");
-  log.changeableFileRefused(job, "/srv/\nSAV", "/srv/\nSAV/\x1b" "BACKUP");
-  log.openFileRefused(job, "/srv/\nSAV", "/srv/\nSAV/\x9b" "BACKUP", "owned by another account");
+  log.unsafeToolFileRefused(job, "/srv/\nSAV", {UnsafeToolFile::Changer::thisAccount, "/srv/\nSAV/\x1b" "BACKUP"});
+  log.unsafeToolFileRefused(job, "/srv/\nSAV",
+                            {UnsafeToolFile::Changer::anotherAccount, "/srv/\nSAV/\x9b" "BACKUP",
+                             "owned by another account"});
   log.setupCopyFailed(job, {"COPY FULL.SV STARTUP.SV", 1, "FULL.SV", "STARTUP.SV", "/srv/\nSAV",
                             SetupCopyFinding{SetupCopyFinding::Kind::targetCannotBeMade, "no\x1b[2J"}});
   log.lockWaitBegan(job, "/srv/\nSAV", std::nullopt);
-  log.settingsRefused("svmenu: /etc/svmenu.conf: line 2: malformed line \"\x1b[31m\"");
+  log.settingsRefused("/etc/svmenu.conf: line 2: malformed line \"\x1b[31m\"");
   log.menuStarted();
   log.loginRefusedCommand("printf '\x1b]0;x\x07'\nforged");
   log.loginRefusedTerminalType("x\x1b[2J");

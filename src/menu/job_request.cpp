@@ -1,5 +1,6 @@
 #include "menu/job_request.h"
 
+#include "base/escaped_text.h"
 #include "dos/dos_names.h"
 
 namespace svmenu {
@@ -46,57 +47,55 @@ std::optional<std::chrono::seconds> waitSecondsOf(std::string_view text) {
   return std::chrono::seconds(seconds);
 }
 
+namespace {
+
+// The messages, each one line for standard error, without its line end;
+// the words as given, their control characters escaped.
 std::string unknownJobMessage(std::string_view word) {
-  return "svmenu: unknown job '" + std::string(word) + "' (" + jobNamesText() + ")";
+  return "svmenu: unknown job '" + escapeControls(word) + "' (" + jobNamesText() + ")";
 }
 
 std::string missingJobMessage() { return "svmenu: --job needs a job (" + jobNamesText() + ")"; }
 
 std::string badWaitMessage(std::string_view seconds) {
-  return "svmenu: --wait takes a whole number of seconds, not '" + std::string(seconds) + "'";
+  return "svmenu: --wait takes a whole number of seconds, not '" + escapeControls(seconds) + "'";
 }
 
-std::string waitWithoutJobMessage() { return "svmenu: --wait goes with --job"; }
+}  // namespace
 
-std::string jobTwiceMessage() { return "svmenu: one --job at a time"; }
+void JobOptionReader::job(std::optional<std::string_view> name) {
+  if (!error_.empty()) return;
+  if (choice_) {
+    error_ = "svmenu: one --job at a time";
+  } else if (!name) {
+    error_ = missingJobMessage();
+  } else if (!(choice_ = jobNamed(*name))) {
+    error_ = unknownJobMessage(*name);
+  }
+}
 
-std::string waitTwiceMessage() { return "svmenu: one --wait at a time"; }
-
-JobWords readJobWords(const std::vector<std::string_view>& words) {
-  constexpr std::string_view jobOption = "--job";
-  constexpr std::string_view waitOption = "--wait";
-  std::optional<std::int16_t> choice;
-  std::optional<LockWait> wait;
-  const auto fail = [](std::string message) { return JobWords{std::nullopt, std::move(message)}; };
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    const std::string_view word = words[i];
-    if (word == jobOption || word.starts_with("--job=")) {
-      if (choice) return fail(jobTwiceMessage());
-      std::string_view name;
-      if (word == jobOption) {
-        if (i + 1 == words.size()) return fail(missingJobMessage());
-        name = words[++i];
-      } else {
-        name = word.substr(jobOption.size() + 1);
-      }
-      choice = jobNamed(name);
-      if (!choice) return fail(unknownJobMessage(name));
-    } else if (word == waitOption || word.starts_with("--wait=")) {
-      if (wait) return fail(waitTwiceMessage());
-      LockWait lockWait;
-      if (word != waitOption) {
-        const std::string_view seconds = word.substr(waitOption.size() + 1);
-        lockWait.atMost = waitSecondsOf(seconds);
-        if (!lockWait.atMost) return fail(badWaitMessage(seconds));
-      }
-      wait = lockWait;
-    } else {
-      return fail("svmenu: unknown option '" + std::string(word) + "'");
+void JobOptionReader::wait(std::optional<std::string_view> seconds) {
+  if (!error_.empty()) return;
+  if (wait_) {
+    error_ = "svmenu: one --wait at a time";
+    return;
+  }
+  LockWait lockWait;
+  if (seconds) {
+    lockWait.atMost = waitSecondsOf(*seconds);
+    if (!lockWait.atMost) {
+      error_ = badWaitMessage(*seconds);
+      return;
     }
   }
-  if (wait && !choice) return fail(waitWithoutJobMessage());
-  if (!choice) return {};
-  return {JobRequest{*choice, wait}, {}};
+  wait_ = lockWait;
+}
+
+JobWords JobOptionReader::words() const {
+  if (!error_.empty()) return {std::nullopt, error_};
+  if (wait_ && !choice_) return {std::nullopt, "svmenu: --wait goes with --job"};
+  if (!choice_) return {};
+  return {JobRequest{*choice_, wait_}, {}};
 }
 
 }  // namespace svmenu

@@ -16,10 +16,14 @@ namespace svmenu {
 struct JobRequest {
   std::int16_t choice = 0;       // the entry's number, 1 to 4
   std::optional<LockWait> wait;  // with --wait: wait for the lock
+  bool operator==(const JobRequest&) const = default;
 };
 
-// The usage of --job, for the usage lines.
-inline constexpr std::string_view jobUsage = "--job JOB [--wait[=SECONDS]]";
+// The exit status of a usage error, on every platform: words that ask for
+// nothing the program does (no job, say), or a login asked to run a
+// command.
+inline constexpr int usageStatus = 2;
+
 // The longest wait --wait=SECONDS takes, a little under 32 years.
 inline constexpr std::chrono::seconds longestWait{999'999'999};
 
@@ -31,21 +35,33 @@ std::optional<std::int16_t> jobNamed(std::string_view word);
 // The SECONDS of --wait=SECONDS: decimal digits only, up to longestWait.
 std::optional<std::chrono::seconds> waitSecondsOf(std::string_view text);
 
-// The messages, each one line for standard error, without its line end.
-std::string unknownJobMessage(std::string_view word);   // "svmenu: unknown job 'x' (1 to 4, ...)"
-std::string missingJobMessage();                         // --job as the last word
-std::string badWaitMessage(std::string_view seconds);   // --wait=x
-std::string waitWithoutJobMessage();
-std::string jobTwiceMessage();
-std::string waitTwiceMessage();
-
-// The words after the program's name, where --job and --wait are the only
-// options (svmenu.exe): "--job JOB" or "--job=JOB", once, and "--wait" or
-// "--wait=SECONDS", at most once, in any order. No words: the menu runs.
+// What --job and --wait ask for: the job, or a usage error's message (one
+// line for standard error, without its line end: "svmenu: unknown job 'x'
+// (1 to 4, ...)"). Neither when none of them was given: the menu runs.
 struct JobWords {
   std::optional<JobRequest> job;
   std::string error;  // a usage error's message; then no job
+  bool operator==(const JobWords&) const = default;
 };
-JobWords readJobWords(const std::vector<std::string_view>& words);
+
+// Reads the values of --job and --wait once, in the order the command line
+// gives them, however its words were taken apart (getopt on POSIX,
+// readProgramOptions on Windows): --job once, with a job; --wait at most once,
+// with or without SECONDS, and only with --job. The first value that asks
+// for nothing is the usage error.
+class JobOptionReader {
+public:
+  // --job JOB; none: --job with nothing after it.
+  void job(std::optional<std::string_view> name);
+  // --wait (none) or --wait=SECONDS.
+  void wait(std::optional<std::string_view> seconds);
+
+  JobWords words() const;
+
+private:
+  std::optional<std::int16_t> choice_;
+  std::optional<LockWait> wait_;
+  std::string error_;
+};
 
 }  // namespace svmenu

@@ -5,8 +5,21 @@
 #include <string>
 #include <vector>
 
+#include "menu/program_options.h"
+
 namespace svmenu {
 namespace {
+
+// What the words ask for as svmenu.exe reads them (program_options.h): the
+// job, or the first line of the usage error (svmenu's getopt gives the same
+// answers: tests/menu/options_agree_test.cpp).
+JobWords jobWordsOf(const std::vector<std::string_view>& words) {
+  static constexpr HelpWords help{"usage: svmenu\n", "", "", "", "", "", ""};
+  const ProgramOptions options = readProgramOptions(words, help);
+  if (!options.answer) return options.job;
+  const std::string& error = options.answer->standardError;
+  return {std::nullopt, error.substr(0, error.find('\n'))};
+}
 
 // The words of --job and --wait as svmenu.exe reads them, and as svmenu does
 // once getopt has made each option one word.
@@ -60,7 +73,7 @@ TEST(JobRequest, TheWordsNameOneJobAndHowLongToWait) {
       words += ']';
     }
     SCOPED_TRACE(words);
-    const JobWords read = readJobWords(c.words);
+    const JobWords read = jobWordsOf(c.words);
     EXPECT_EQ(read.error, c.error);
     if (c.choice == 0) {
       EXPECT_FALSE(read.job.has_value());

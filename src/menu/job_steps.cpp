@@ -20,7 +20,7 @@ FailedSetupCopy failedCopy(DosHost& host, const MenuEntry& row, std::string_view
 
 }  // namespace
 
-JobOutcome runJobSteps(DosHost& host, const MenuEntry& row, JobLog& log, JobFront& front) {
+JobOutcome runJobForStarter(DosHost& host, const MenuEntry& row, JobLog& log, JobStarter& starter) {
   using Kind = JobOutcome::Kind;
   const LoggedJob job{row.number, row.logName};
   host.changeDirectory(toolDirectory);
@@ -29,11 +29,11 @@ JobOutcome runJobSteps(DosHost& host, const MenuEntry& row, JobLog& log, JobFron
   // How long the job waited for another's lock, when it did.
   std::optional<Clock::duration> waited;
   if (lock.outcome == DirectoryLock::Outcome::takenByAnother) {
-    if (const std::optional<LockWait> wait = front.lockWait()) {
-      // The holder is looked up before the front says that it waits, so
+    if (const std::optional<LockWait> wait = starter.lockWait()) {
+      // The holder is looked up before the starter says that it waits, so
       // that the log names the job that was there when the wait began.
       log.lockWaitBegan(job, directory, wait->atMost, host.currentDirectoryLockHolder());
-      front.waitingForLock();
+      starter.waitingForLock();
       const auto began = Clock::now();
       try {
         lock = host.waitForCurrentDirectoryLock(wait->atMost);
@@ -50,20 +50,16 @@ JobOutcome runJobSteps(DosHost& host, const MenuEntry& row, JobLog& log, JobFron
     log.lockTaken(job, directory, host.currentDirectoryLockHolder());
     return {Kind::lockTaken, 0, {}};
   }
-  if (auto changeable = host.changeableToolFile(toolDirectory)) {
+  if (auto unsafe = host.unsafeToolFile(row.toolCommand)) {
     if (waited) log.lockWaitEnded(job, directory, *waited, LockWaitEnd::refusedAfter);
-    if (changeable->openToOthers.empty()) {
-      log.changeableFileRefused(job, directory, changeable->path);
-    } else {
-      log.openFileRefused(job, directory, changeable->path, changeable->openToOthers);
-    }
-    return {Kind::changeableFile, 0, std::move(*changeable)};
+    log.unsafeToolFileRefused(job, directory, *unsafe);
+    return {Kind::unsafeToolFile, 0, std::move(*unsafe)};
   }
   if (waited) log.lockWaitEnded(job, directory, *waited, LockWaitEnd::jobStarts);
   log.jobStarted(job, directory);
   int copyStatus = 0;
   try {
-    copyStatus = host.runCommand(front.console(), row.setupCopy);
+    copyStatus = host.runCommand(starter.console(), row.setupCopy);
   } catch (const ProgramEnd& end) {
     if (end.commandStatus && *end.commandStatus != 0)
       log.setupCopyFailed(job, failedCopy(host, row, directory, *end.commandStatus));
@@ -75,11 +71,11 @@ JobOutcome runJobSteps(DosHost& host, const MenuEntry& row, JobLog& log, JobFron
     log.setupCopyFailed(job, failedCopy(host, row, directory, copyStatus));
     return {Kind::setupCopyFailed, copyStatus, {}};
   }
-  front.beforeTool();
+  starter.beforeTool();
   const auto started = Clock::now();
   int status = 0;
   try {
-    status = host.runCommand(front.console(), row.toolCommand);
+    status = host.runCommand(starter.console(), row.toolCommand);
   } catch (const ProgramEnd& end) {
     // Asked before the tool started (between the commands), or while it ran.
     if (end.commandStatus)

@@ -22,9 +22,9 @@ std::string said(std::string_view line) { return std::string(programPrefix) + st
 // --job's side of the steps: the commands run on a console that shows
 // nothing and lends nothing, so they keep the program's own standard
 // streams; a wait for the lock is said on standard error.
-class CommandJobFront final : public JobFront {
+class CommandLineJobStarter final : public JobStarter {
 public:
-  CommandJobFront(std::optional<LockWait> wait, const ErrorLine& say) : wait_(wait), say_(say) {}
+  CommandLineJobStarter(std::optional<LockWait> wait, const ErrorLine& say) : wait_(wait), say_(say) {}
 
   Console& console() override { return console_; }
   std::optional<LockWait> lockWait() const override { return wait_; }
@@ -41,6 +41,15 @@ private:
   bool toolStarting_ = false;
 };
 
+// What the menu's unsafeToolFileLine says, with the file named, as a run
+// without a screen has no later look at the log.
+std::string unsafeToolFileErrorLine(const UnsafeToolFile& unsafe) {
+  const std::string file = escapeControls(unsafe.path);
+  if (unsafe.changer == UnsafeToolFile::Changer::thisAccount)
+    return "The job was not started: this account can change " + file + ".";
+  return "The job was not started: another account could change " + file + " (" + escapeControls(unsafe.why) + ").";
+}
+
 int fatalStatus(const FatalError& error, JobLog& log, const ErrorLine& say) {
   const std::string report = reportLine(error);
   log.fatalError(report, error.hostDetail());
@@ -53,23 +62,17 @@ int fatalStatus(const FatalError& error, JobLog& log, const ErrorLine& say) {
 
 }  // namespace
 
-int runJobWithoutMenu(DosHost& host, const JobRequest& request, JobLog& log, const ErrorLine& say) {
-  CommandJobFront front(request.wait, say);
+int runJobFromCommandLine(DosHost& host, const JobRequest& request, JobLog& log, const ErrorLine& say) {
+  CommandLineJobStarter starter(request.wait, say);
   try {
-    const JobOutcome outcome = runJobSteps(host, jobRow(request.choice), log, front);
+    const JobOutcome outcome = runJobForStarter(host, jobRow(request.choice), log, starter);
     switch (outcome.kind) {
       case JobOutcome::Kind::lockTaken:
         say(said(lockTakenLine));
         return lockTakenStatus;
-      case JobOutcome::Kind::changeableFile: {
-        const ChangeableToolFile& refused = outcome.refused;
-        const std::string file = escapeControls(refused.path);
-        say(said(refused.openToOthers.empty()
-                     ? "The job was not started: this account can change " + file + "."
-                     : "The job was not started: another account could change " + file + " (" +
-                           escapeControls(refused.openToOthers) + ")."));
+      case JobOutcome::Kind::unsafeToolFile:
+        say(said(unsafeToolFileErrorLine(outcome.refused)));
         return jobRefusedStatus;
-      }
       case JobOutcome::Kind::setupCopyFailed: {
         say(said(copyWasStopped(outcome.status) ? copyStoppedLine : setupFailedLine));
         return outcome.status;
@@ -81,7 +84,7 @@ int runJobWithoutMenu(DosHost& host, const JobRequest& request, JobLog& log, con
   } catch (const ProgramEnd& end) {
     // Asked to end while the tool ran, which was let finish: its status is
     // in the log. Anywhere else the tool never started.
-    const bool toolRan = front.toolStarting() && end.commandStatus.has_value();
+    const bool toolRan = starter.toolStarting() && end.commandStatus.has_value();
     if (!toolRan) say(said(copyStoppedLine));
     return end.status;
   } catch (const FatalError& error) {

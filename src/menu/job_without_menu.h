@@ -23,8 +23,6 @@ inline constexpr int lockTakenStatus = 75;
 // The check refused the job, or the run failed before any command (a fatal
 // error's status, as the menu's).
 inline constexpr int jobRefusedStatus = 1;
-// A usage error: words that ask for no job.
-inline constexpr int usageStatus = 2;
 
 // The line on standard error while --wait waits for the lock.
 inline constexpr std::string_view lockWaitingLine =
@@ -45,6 +43,6 @@ using ErrorLine = std::function<void(const std::string& line)>;
 //  - 128 + n when signal n asked the run to end (the command that ran was
 //    let finish), after copyStoppedLine when the tool had not started.
 // The log gets the job's messages and a fatal error's report.
-int runJobWithoutMenu(DosHost& host, const JobRequest& request, JobLog& log, const ErrorLine& say);
+int runJobFromCommandLine(DosHost& host, const JobRequest& request, JobLog& log, const ErrorLine& say);
 
 }  // namespace svmenu

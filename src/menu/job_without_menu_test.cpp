@@ -51,7 +51,7 @@ public:
     events.push_back("look at " + std::string(source) + " and " + std::string(target));
     return finding;
   }
-  std::optional<ChangeableToolFile> changeableToolFile(std::string_view) override { return changeable; }
+  std::optional<UnsafeToolFile> unsafeToolFile(std::string_view) override { return changeable; }
   int runCommand(Console&, std::string_view command) override {
     events.push_back("run " + std::string(command));
     const auto status = statuses.find(std::string(command));
@@ -64,7 +64,7 @@ public:
   bool lockTaken = false;
   bool takenAfterWait = false;
   bool endDuringWait = false;
-  std::optional<ChangeableToolFile> changeable;
+  std::optional<UnsafeToolFile> changeable;
   std::optional<LockHolder> holder;
   std::optional<SetupCopyFinding> finding;
   std::map<std::string, int> statuses;  // by command; 0 when not named
@@ -88,7 +88,7 @@ JobRun runJob(ScriptedHost& host, std::int16_t choice, std::optional<LockWait> w
   RecordingSystemLog recorded;
   JobLog log(recorded, {"backup", "", false, JobOrigin::jobOption});
   JobRun run{};
-  run.status = runJobWithoutMenu(host, JobRequest{choice, wait}, log,
+  run.status = runJobFromCommandLine(host, JobRequest{choice, wait}, log,
                                  [&](const std::string& line) { run.lines.push_back(line); });
   run.log = recorded.messages;
   // The time a tool takes, or a wait, is the machine's; only its form is
@@ -154,14 +154,18 @@ TEST(JobWithoutMenu, EachEndHasItsStatusItsLineAndItsLogMessages) {
        {{LogPriority::warning, "job 2 (DAILY backup) from --job: not started, another job is running in " +
                                    std::string(directory) + " (held by pid 4242)"}}},
       {"the check refuses the job",
-       [](ScriptedHost& h) { h.changeable = ChangeableToolFile{std::string(directory) + "/BACKUP\x1b[2J", {}}; }, 1,
+       [](ScriptedHost& h) {
+         h.changeable = UnsafeToolFile{UnsafeToolFile::Changer::thisAccount, std::string(directory) + "/BACKUP\x1b[2J"};
+       },
+       1,
        {"svmenu: The job was not started: this account can change " + std::string(directory) + "/BACKUP\\x1b[2J."},
        {"cd C:\\SAVANTOR", "lock", "unlock"},
        {{LogPriority::warning, "job 2 (DAILY backup) from --job: not started, this account can change the tool's files in " +
                                    std::string(directory) + " (" + std::string(directory) + "/BACKUP\\x1b[2J)"}}},
       {"root's check refuses the job",
        [](ScriptedHost& h) {
-         h.changeable = ChangeableToolFile{std::string(directory) + "/BACKUP", "owned by another account"};
+         h.changeable = UnsafeToolFile{UnsafeToolFile::Changer::anotherAccount, std::string(directory) + "/BACKUP",
+                                       "owned by another account"};
        },
        1,
        {"svmenu: The job was not started: another account could change " + std::string(directory) +
@@ -290,7 +294,7 @@ TEST(JobWithoutMenu, WaitForTheLockOnlyWhenAskedAndAsLongAsAsked) {
 TEST(JobWithoutMenu, AWaitThatEndsInARefusalSaysSo) {
   ScriptedHost host;
   host.lockTaken = true;
-  host.changeable = ChangeableToolFile{std::string(directory) + "/BACKUP", {}};
+  host.changeable = UnsafeToolFile{UnsafeToolFile::Changer::thisAccount, std::string(directory) + "/BACKUP"};
   const JobRun run = runJob(host, 2, LockWait{});
   EXPECT_EQ(run.status, 1);
   const std::string job = "job 2 (DAILY backup) from --job: ";

@@ -27,9 +27,9 @@ void showLineUntilKey(Console& console, std::string_view line, int bells = 0) {
 // The menu's side of the job's steps: the commands run on the menu's own
 // console, the copy's report from row 12 where the cycle left the cursor, in
 // the colours of the cleared screen; the screen is cleared before the tool.
-class MenuJobFront final : public JobFront {
+class MenuJobStarter final : public JobStarter {
 public:
-  explicit MenuJobFront(Console& console) : console_(console) {}
+  explicit MenuJobStarter(Console& console) : console_(console) {}
   Console& console() override { return console_; }
   void beforeTool() override { console_.clearScreen(); }
 
@@ -46,17 +46,21 @@ const MenuEntry& jobRow(std::int16_t choice) {
   return menuEntryTable[fallbackJob - 1];
 }
 
+std::string_view unsafeToolFileLine(const UnsafeToolFile& file) {
+  return file.changer == UnsafeToolFile::Changer::thisAccount ? changeableFilesLine : openFilesLine;
+}
+
 std::string toolFailedLine(int status) { return "The tool ended with status " + std::to_string(status) + "."; }
 
-bool launchJob(Console& console, DosHost& host, std::int16_t choice, JobLog& log) {
-  MenuJobFront front(console);
-  const JobOutcome outcome = runJobSteps(host, jobRow(choice), log, front);
+bool launchJobFromMenu(Console& console, DosHost& host, std::int16_t choice, JobLog& log) {
+  MenuJobStarter starter(console);
+  const JobOutcome outcome = runJobForStarter(host, jobRow(choice), log, starter);
   switch (outcome.kind) {
     case JobOutcome::Kind::lockTaken:
       showLineUntilKey(console, lockTakenLine);
       return false;
-    case JobOutcome::Kind::changeableFile:
-      showLineUntilKey(console, changeableFilesLine);
+    case JobOutcome::Kind::unsafeToolFile:
+      showLineUntilKey(console, unsafeToolFileLine(outcome.refused));
       return false;
     case JobOutcome::Kind::setupCopyFailed: {
       // Keys typed ahead were for the tool, which does not run: none of them
@@ -83,18 +87,18 @@ bool launchJob(Console& console, DosHost& host, std::int16_t choice, JobLog& log
   return true;
 }
 
-bool launchJob(Console& console, DosHost& host, std::int16_t choice) {
+bool launchJobFromMenu(Console& console, DosHost& host, std::int16_t choice) {
   NoSystemLog none;
   JobLog log(none);
-  return launchJob(console, host, choice, log);
+  return launchJobFromMenu(console, host, choice, log);
 }
 
 JobLauncher jobLauncher(DosHost& host, JobLog& log) {
-  return [&host, &log](Console& console, std::int16_t choice) { return launchJob(console, host, choice, log); };
+  return [&host, &log](Console& console, std::int16_t choice) { return launchJobFromMenu(console, host, choice, log); };
 }
 
 JobLauncher jobLauncher(DosHost& host) {
-  return [&host](Console& console, std::int16_t choice) { return launchJob(console, host, choice); };
+  return [&host](Console& console, std::int16_t choice) { return launchJobFromMenu(console, host, choice); };
 }
 
 }  // namespace svmenu

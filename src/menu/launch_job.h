@@ -34,9 +34,14 @@ constexpr bool copyWasStopped(int status) { return status == 130 || status == 13
 std::string toolFailedLine(int status);
 
 // The line of a job refused because the account can change the files it
-// would run, or (for root) another account could (DosHost::changeableToolFile).
+// would run (DosHost::unsafeToolFile), and of root's job refused because
+// another account can.
 inline constexpr std::string_view changeableFilesLine =
     joinedText<"The job was not started: this account can change files in ", toolDirectoryText, ".">;
+inline constexpr std::string_view openFilesLine =
+    joinedText<"The job was not started: another account can change files in ", toolDirectoryText, ".">;
+// The one of the two that says who could change `file`.
+std::string_view unsafeToolFileLine(const UnsafeToolFile& file);
 
 // Runs the job of a menu choice 1 to 4 on the host's DOS services, through
 // the job's steps (job_steps.h). The cycle has cleared the screen and put the
@@ -48,7 +53,7 @@ inline constexpr std::string_view changeableFilesLine =
 //     returns false: nothing is copied or run.
 //  2. Where the account could change a file the job would run (a login on
 //     POSIX), or another account could and root runs the menu (POSIX),
-//     changeableFilesLine is written and the first key returns false:
+//     unsafeToolFileLine is written and the first key returns false:
 //     nothing is copied or run.
 //  3. The command interpreter copies the choice's setup file over
 //     STARTUP.SV. A copy whose command does not end with status 0 has not put
@@ -74,11 +79,11 @@ inline constexpr std::string_view changeableFilesLine =
 // and one for its end: the tool's status and how long it ran, the failed
 // setup copy, or the refusal. A termination asked for while a command ran
 // ends the program as runCommand says, after the message of that command.
-bool launchJob(Console& console, DosHost& host, std::int16_t choice, JobLog& log);
+bool launchJobFromMenu(Console& console, DosHost& host, std::int16_t choice, JobLog& log);
 // The same, with no job log.
-bool launchJob(Console& console, DosHost& host, std::int16_t choice);
+bool launchJobFromMenu(Console& console, DosHost& host, std::int16_t choice);
 
-// launchJob on `host`, as the menu cycle calls it; `log` must outlive it.
+// launchJobFromMenu on `host`, as the menu cycle calls it; `log` must outlive it.
 JobLauncher jobLauncher(DosHost& host, JobLog& log);
 // The same, with no job log.
 JobLauncher jobLauncher(DosHost& host);

@@ -20,6 +20,7 @@ TEST(LinesFitTheScreen, NoLineTheMenuWritesReachesPastColumn80) {
       std::string(copyStoppedLine),
       std::string(lockTakenLine),
       std::string(changeableFilesLine),
+      std::string(openFilesLine),
       toolFailedLine(0),
       toolFailedLine(255),
       toolFailedLine(INT_MAX),

@@ -1,5 +1,6 @@
 #include "menu/program_help.h"
 
+#include "base/escaped_text.h"
 #include "version.h"
 
 namespace svmenu {
@@ -54,6 +55,10 @@ std::string helpText(const HelpWords& words) {
 
 std::string versionText() { return "svmenu " + std::string(version) + "\n"; }
 
-std::string unknownOptionMessage(std::string_view word) { return "svmenu: unknown option '" + std::string(word) + "'"; }
+// The word as given, its control characters escaped (as every host text on
+// standard error is).
+std::string unknownOptionMessage(std::string_view word) {
+  return "svmenu: unknown option '" + escapeControls(word) + "'";
+}
 
 }  // namespace svmenu

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "menu/job_request.h"
+
 namespace svmenu {
 
 namespace {
@@ -43,14 +45,14 @@ std::optional<Option> longOptionNamed(std::string_view name) {
 }  // namespace
 
 ProgramAnswer usageErrorAnswer(std::string_view message, std::string_view usage) {
-  return {2, {}, std::string(message) + "\n" + std::string(usage)};
+  return {usageStatus, {}, std::string(message) + "\n" + std::string(usage)};
 }
 
 ProgramOptions readProgramOptions(const std::vector<std::string_view>& words, const HelpWords& help) {
   const auto unknown = [&](std::string_view word) {
     return ProgramOptions{usageErrorAnswer(unknownOptionMessage(word), help.usage), {}};
   };
-  ProgramOptions options;
+  JobOptionReader job;
   std::optional<ProgramAnswer> first;
   const auto answer = [&](Option option) {
     if (!first) first = option == Option::help ? ProgramAnswer{0, helpText(help), {}} : ProgramAnswer{0, versionText(), {}};
@@ -77,15 +79,15 @@ ProgramOptions readProgramOptions(const std::vector<std::string_view>& words, co
           break;
         case Option::job:
           if (valued) {
-            options.jobWords.push_back("--job=" + std::string(value));
+            job.job(value);
           } else if (i + 1 < words.size()) {
-            options.jobWords.push_back("--job=" + std::string(words[++i]));
+            job.job(words[++i]);
           } else {
-            options.jobWords.emplace_back("--job");  // the job is missing
+            job.job(std::nullopt);  // the job is missing
           }
           break;
         case Option::wait:
-          options.jobWords.push_back(valued ? "--wait=" + std::string(value) : std::string("--wait"));
+          job.wait(valued ? std::optional<std::string_view>(value) : std::nullopt);
           break;
       }
       continue;
@@ -97,8 +99,9 @@ ProgramOptions readProgramOptions(const std::vector<std::string_view>& words, co
     }
   }
   if (i < words.size()) return unknown(words[i]);
+  ProgramOptions options;
   options.answer = first;
-  if (first) options.jobWords.clear();
+  if (!first) options.job = job.words();
   return options;
 }
 

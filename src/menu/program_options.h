@@ -1,8 +1,8 @@
 #pragma once
 // The options of svmenu, read from the words after the program's name
 // without the host's getopt: -h/--help and -V/--version, answered at once,
-// and --job JOB [--wait[=SECONDS]], passed on as words (job_request.h reads
-// what they name). svmenu.exe reads its words here; the POSIX svmenu reads
+// and --job JOB [--wait[=SECONDS]], whose values job_request.h's
+// JobOptionReader reads as they come. svmenu.exe reads its words here; the POSIX svmenu reads
 // the same options with getopt_long (posix/command_options.h), and a test
 // holds the two to the same answers.
 #include <optional>
@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "menu/job_request.h"
 #include "menu/program_help.h"
 
 namespace svmenu {
@@ -25,10 +26,9 @@ struct ProgramAnswer {
 struct ProgramOptions {
   // Instead of anything else: the help, the version or a usage error.
   std::optional<ProgramAnswer> answer;
-  // --job and --wait as they were given, each as one word ("--job=JOB",
-  // "--wait", "--wait=SECONDS"; a --job with nothing after it as "--job"),
-  // in their order.
-  std::vector<std::string> jobWords;
+  // What --job and --wait asked for, their values read once, in their
+  // order (JobOptionReader).
+  JobWords job;
 };
 
 // Reads the words as getopt_long reads "+:hV" with the long options help,
@@ -38,7 +38,8 @@ struct ProgramOptions {
 // - no words, or only "--": nothing; the menu runs;
 // - -h/--help: helpText(help), status 0; -V/--version: versionText(),
 //   status 0; the first of them counts, and either wins over --job;
-// - --job and --wait: their words;
+// - --job and --wait: their job, or the usage error's message of what they
+//   name (an unknown job, say);
 // - anything else (an unknown option, an option given a value it takes
 //   none of, a letter other than h and V after one "-", a word that is no
 //   option, and every word after "--"): unknownOptionMessage and the usage

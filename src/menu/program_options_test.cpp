@@ -20,14 +20,19 @@ struct OptionsCase {
   std::vector<std::string_view> words;
   int status;                          // -1: no answer
   std::string firstLine;               // of the answer's output or error
-  std::vector<std::string> jobWords;   // with no answer
+  JobWords job;                        // with no answer
 };
+
+JobWords jobOf(std::int16_t choice, std::optional<LockWait> wait = std::nullopt) {
+  return {JobRequest{choice, wait}, {}};
+}
 
 std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
 TEST(ProgramOptions, EachListOfWordsAsksForWhatGetoptWouldRead) {
   const std::string help = "usage: svmenu [-h] [-V]";
   const std::string version = firstLine(versionText());
+  const std::string names = "(1 to 4, full, daily, incremental or restore)";
   const std::vector<OptionsCase> cases = {
       {{}, -1, "", {}},
       {{"--"}, -1, "", {}},
@@ -40,12 +45,13 @@ TEST(ProgramOptions, EachListOfWordsAsksForWhatGetoptWouldRead) {
       {{"--help", "--version"}, 0, help, {}},
       {{"-Vh"}, 0, version, {}},
       {{"--job", "daily", "-h"}, 0, help, {}},
-      {{"--job", "daily"}, -1, "", {"--job=daily"}},
-      {{"--job=2", "--wait"}, -1, "", {"--job=2", "--wait"}},
-      {{"--jo", "full", "--wait=60"}, -1, "", {"--job=full", "--wait=60"}},
-      {{"--wait", "--job", "-h"}, -1, "", {"--wait", "--job=-h"}},  // --job takes the next word, whatever it is
-      {{"--job="}, -1, "", {"--job="}},
-      {{"--job"}, -1, "", {"--job"}},
+      {{"--job", "daily"}, -1, "", jobOf(2)},
+      {{"--job=2", "--wait"}, -1, "", jobOf(2, LockWait{})},
+      {{"--jo", "full", "--wait=60"}, -1, "", jobOf(1, LockWait{std::chrono::seconds(60)})},
+      // --job takes the next word, whatever it is.
+      {{"--wait", "--job", "-h"}, -1, "", {std::nullopt, "svmenu: unknown job '-h' " + names}},
+      {{"--job="}, -1, "", {std::nullopt, "svmenu: unknown job '' " + names}},
+      {{"--job"}, -1, "", {std::nullopt, "svmenu: --job needs a job " + names}},
       {{"-x"}, 2, "svmenu: unknown option '-x'", {}},
       {{"-hq"}, 2, "svmenu: unknown option '-q'", {}},
       {{"--bogus"}, 2, "svmenu: unknown option '--bogus'", {}},
@@ -66,12 +72,12 @@ TEST(ProgramOptions, EachListOfWordsAsksForWhatGetoptWouldRead) {
     const ProgramOptions options = readProgramOptions(c.words, words);
     if (c.status < 0) {
       EXPECT_FALSE(options.answer);
-      EXPECT_EQ(options.jobWords, c.jobWords);
+      EXPECT_EQ(options.job, c.job);
       continue;
     }
     ASSERT_TRUE(options.answer);
     EXPECT_EQ(options.answer->status, c.status);
-    EXPECT_TRUE(options.jobWords.empty());
+    EXPECT_EQ(options.job, JobWords{});
     if (c.status == 0) {
       EXPECT_EQ(firstLine(options.answer->standardOutput), c.firstLine);
       EXPECT_EQ(options.answer->standardError, "");

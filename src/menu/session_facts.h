@@ -15,6 +15,9 @@ struct SessionFacts {
   std::string terminal;
   bool login = false;
   JobOrigin origin = JobOrigin::menu;
+  // For a login: whether the start's argv said so, or only the account's
+  // login shell did (su without a dash, runuser, a timer's User=).
+  bool argvMarkedLogin = true;
 };
 
 }  // namespace svmenu

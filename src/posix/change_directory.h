@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <string_view>
 
 #include "posix/menu_settings.h"
@@ -16,6 +17,7 @@ namespace svmenu {
 // for, where drive C came from, and the host's reason:
 // "C:\SAVANTOR is /srv/dos/c/SAVANTOR (drive C: from SVMENU_DRIVE_C in
 // /etc/svmenu.conf line 3): No such file or directory".
-void changeDirectory(const Setting& driveC, std::string_view dosPath);
+// Returns the host path it changed into.
+std::string changeDirectory(const Setting& driveC, std::string_view dosPath);
 
 }  // namespace svmenu

@@ -2,9 +2,7 @@
 
 #include <utility>
 
-#include "base/fatal_error.h"
 #include "posix/drive_mapping.h"
-#include "posix/own_executable_path.h"
 
 namespace svmenu {
 
@@ -16,30 +14,20 @@ namespace {
 
 }  // namespace
 
-std::string executableDirectory() {
-  std::string path = ownExecutablePath();
-  const auto slash = path.rfind('/');
-  // Unknown, too.
-  if (slash == std::string::npos) cannotStart("the running program's own path (/proc/self/exe) cannot be read");
-  path.resize(slash == 0 ? 1 : slash);
-  return path;
-}
-
-std::string commandInterpreter(const MenuSettings& settings) {
+std::string commandInterpreter(const MenuSettings& settings, const std::string& ownPath) {
   if (settings.comspec) {
     const std::string& comspec = settings.comspec->value;
     if (!isDosPath(comspec)) return comspec;
     MappedPath mapped = mapDosPath(settings.driveC.value, comspec);
     if (mapped.status != MapStatus::found) {
-      const HostPathFault fault = hostPathFault(settings.driveC.value, comspec);
       std::string detail = "the interpreter " + comspec;
-      if (!fault.host.empty()) detail += " is " + fault.host;
+      if (!mapped.host.empty()) detail += " is " + mapped.host;
       cannotStart(detail + " (" + interpreterSource(settings) + ", " + driveCSource(settings.driveC) +
-                  "): " + (fault.reason.empty() ? "not a program" : fault.reason));
+                  "): " + mapped.reason);
     }
     return std::move(mapped.host);
   }
-  return bundledInterpreter();
+  return bundledInterpreter(ownPath);
 }
 
 std::string interpreterSource(const MenuSettings& settings) {
@@ -47,10 +35,25 @@ std::string interpreterSource(const MenuSettings& settings) {
   return "the svcmd beside svmenu, no COMSPEC given";
 }
 
-std::string bundledInterpreter() {
-  std::string directory = executableDirectory();
-  if (directory.back() != '/') directory += '/';
-  return directory + "svcmd";
+std::string bundledInterpreter(const std::string& ownPath) {
+  const auto slash = ownPath.rfind('/');
+  // Unknown, too.
+  if (slash == std::string::npos) cannotStart("the running program's own path (/proc/self/exe) cannot be read");
+  return ownPath.substr(0, slash + 1) + "svcmd";
+}
+
+JobInterpreter::JobInterpreter(const MenuSettings& settings, const std::string& ownPath)
+    : source_(interpreterSource(settings)) {
+  try {
+    path_ = commandInterpreter(settings, ownPath);
+  } catch (const FatalError& error) {
+    fault_ = error;
+  }
+}
+
+const std::string& JobInterpreter::path() const {
+  if (fault_) throw *fault_;
+  return path_;
 }
 
 }  // namespace svmenu

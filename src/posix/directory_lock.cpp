@@ -36,8 +36,20 @@ int tryLock(int fd) {
 
 }  // namespace
 
-DirectoryLock lockDirectory(const std::string& path) {
-  FileDescriptor directory(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+FileDescriptor openForLock(const std::string& path) {
+  return FileDescriptor(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+DirectoryLock lockDirectory(const std::string& path, std::optional<FileIdentity>* held) {
+  FileDescriptor directory = openForLock(path);
+  if (held != nullptr) {
+    if (directory) {
+      *held = identityOf(directory.get());
+    } else {
+      const FileDescriptor named(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+      *held = named ? identityOf(named.get()) : std::nullopt;
+    }
+  }
   if (!directory) return {DirectoryLock::Outcome::unavailable, nullptr};
   const int error = tryLock(directory.get());
   if (error == 0) return {DirectoryLock::Outcome::held, std::make_unique<FlockHold>(std::move(directory))};

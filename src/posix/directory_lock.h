@@ -17,13 +17,22 @@
 
 #include "dos/dos_host.h"
 #include "posix/file_descriptor.h"
+#include "posix/file_identity.h"
 
 namespace svmenu {
+
+// The directory opened as the lock needs it (flock(2) takes an open
+// descriptor): read-only; invalid when it cannot be opened (errno says why).
+FileDescriptor openForLock(const std::string& path);
 
 // Tries the exclusive lock of a directory without waiting. A file system
 // without locks (ENOLCK, EOPNOTSUPP, EBADF on some network file systems), or
 // a directory that cannot be opened for reading, gives `unavailable`.
-DirectoryLock lockDirectory(const std::string& path);
+// `held`, when given, gets the identity of the directory opened for the
+// lock (fstat of its descriptor; of one opened with O_PATH where it could
+// not be opened for reading), whatever the outcome: what a job then checks
+// must be that directory.
+DirectoryLock lockDirectory(const std::string& path, std::optional<FileIdentity>* held = nullptr);
 
 // The open directory of a lock that lockDirectory gave, for the job's
 // commands to inherit, for as long as its hold lives; none for any other.

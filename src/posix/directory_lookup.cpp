@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "posix/directory_handle.h"
@@ -40,18 +41,18 @@ EntryLookup lookUpEntry(const std::string& directory, std::string_view name, con
 
   const DirectoryHandle handle(::opendir(directory.c_str()));
   if (!handle) return {errno == EACCES ? LookupStatus::accessDenied : LookupStatus::notFound, {}};
-  std::string match;
-  int matches = 0;
+  std::vector<std::string> matches;
   while (const dirent* entry = ::readdir(handle.get())) {
     const std::string_view entryName = entry->d_name;
     // The exact name has had its turn.
     if (entryName == "." || entryName == ".." || entryName == name) continue;
     if (!equalIgnoringAsciiCase(entryName, name) || !accepted(entryPath(directory, entryName))) continue;
-    if (++matches > 1) return {LookupStatus::notFound, {}};
-    match = entryName;
+    matches.emplace_back(entryName);
   }
-  if (matches == 0) return {LookupStatus::notFound, {}};
-  return {LookupStatus::found, match};
+  if (matches.empty()) return {LookupStatus::notFound, {}};
+  if (matches.size() == 1) return {LookupStatus::found, std::move(matches.front())};
+  std::sort(matches.begin(), matches.end());
+  return {LookupStatus::ambiguous, {}, std::move(matches)};
 }
 
 }  // namespace svmenu

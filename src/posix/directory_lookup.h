@@ -3,7 +3,9 @@
 // host names do not. Looking a DOS name up in a host directory takes the
 // entry with exactly that name when there is one, else the one entry whose
 // name equals it ignoring ASCII case. Two or more entries that
-// equal it ignoring case are no match: the name does not say which is meant.
+// equal it ignoring case are no match: the name does not say which is meant
+// (and the lookup says which they are, from the same reading of the
+// directory).
 //
 // A filter may narrow which entries count at all (the interpreter looks only
 // among the programs it may run): an entry it refuses is passed over as if it
@@ -13,6 +15,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dos/dos_names.h"
 
@@ -24,13 +27,16 @@ std::string entryPath(const std::string& directory, std::string_view name);
 
 enum class LookupStatus {
   found,         // name holds the entry's host name
-  notFound,      // no entry, or two or more that equal the name ignoring case
+  notFound,      // no entry
+  ambiguous,     // no exact name, and two or more entries that equal it ignoring case
   accessDenied,  // the directory may not be searched or read
 };
 
 struct EntryLookup {
   LookupStatus status;
   std::string name;
+  // Ambiguous: the host names of the entries that equal it ignoring case.
+  std::vector<std::string> sameNames = {};
 };
 
 // Whether an entry counts, given its host path (entryPath(directory, name)).

@@ -1,19 +1,13 @@
 #include "posix/drive_mapping.h"
 
-#include <sys/stat.h>
-
-#include <dirent.h>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <optional>
 #include <vector>
 
-#include "posix/directory_handle.h"
 #include "posix/directory_lookup.h"
+#include "posix/path_faults.h"
 
 namespace svmenu {
 
@@ -25,13 +19,6 @@ bool isSeparator(char c) { return c == '\\' || c == '/'; }
 std::string join(std::string base, const std::vector<std::string>& names) {
   for (const std::string& name : names) base = entryPath(base, name);
   return base;
-}
-
-// Whether the host path is a directory (links followed).
-MapStatus directoryStatus(const std::string& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return errno == EACCES ? MapStatus::accessDenied : MapStatus::notFound;
-  return S_ISDIR(info.st_mode) ? MapStatus::found : MapStatus::notFound;
 }
 
 std::vector<std::string_view> splitComponents(std::string_view path) {
@@ -89,25 +76,14 @@ bool goUp(std::vector<std::string>& mapped, bool fromRoot) {
   return true;
 }
 
-// How many entries of `directory` equal `name` ignoring case.
-int entriesIgnoringCase(const std::string& directory, std::string_view name) {
-  const DirectoryHandle handle(::opendir(directory.c_str()));
-  if (!handle) return 0;
-  int count = 0;
-  while (const dirent* entry = ::readdir(handle.get())) {
-    const std::string_view entryName = entry->d_name;
-    if (entryName != "." && entryName != ".." && equalIgnoringAsciiCase(entryName, name)) ++count;
-  }
-  return count;
-}
-
-// Why `path` is not a directory that can be entered; empty when it is one.
-std::string directoryReason(const std::string& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return std::strerror(errno);
-  if (!S_ISDIR(info.st_mode)) return std::strerror(ENOTDIR);
-  if (::faccessat(AT_FDCWD, path.c_str(), X_OK, AT_EACCESS) != 0) return std::strerror(errno);
-  return {};
+// Why the host path is no directory to go on from; nothing when it is one.
+// One that may not be searched is left to the lookup in it, which says so
+// (and "." or ".." need no search).
+std::optional<MappedPath> notADirectory(const std::string& path, std::string host) {
+  const std::optional<PathFault> fault = directoryFault(path);
+  if (!fault || fault->kind == PathFaultKind::mayNotEnter) return std::nullopt;
+  const bool denied = fault->kind == PathFaultKind::cannotLookAt && fault->error == EACCES;
+  return MappedPath{denied ? MapStatus::accessDenied : MapStatus::notFound, std::move(host), hostWords(*fault), {}};
 }
 
 }  // namespace
@@ -120,53 +96,14 @@ std::string anchoredDriveC(const std::string& driveC) {
   return absolute.string();
 }
 
-MappedPath mapDosPath(const std::string& driveC, std::string_view dosPath) {
-  const MappedPath nothing{MapStatus::notFound, {}};
-  if (dosPath.empty() || dosPath.find('\0') != std::string_view::npos) return nothing;
-
+MappedPath mapDosPath(const std::string& driveC, std::string_view dosPath, PathEnd end) {
   const std::optional<DosPathParts> parts = partsOf(driveC, dosPath);
-  if (!parts) return nothing;
-  const std::string& base = parts->base;
-
-  // Only a directory may be named with a trailing separator, by "." or "..",
-  // or by no component at all ("C:\", "C:").
-  bool wantDirectory = true;
-
-  std::vector<std::string> mapped;
-  for (const std::string_view component : parts->components) {
-    if (component.empty()) return nothing;
-    // What has been reached so far must be a directory to go on from it.
-    const std::string reached = join(base, mapped);
-    if (const MapStatus status = directoryStatus(reached); status != MapStatus::found) return {status, {}};
-    if (component == ".") {
-      wantDirectory = true;
-      continue;
-    }
-    if (component == "..") {
-      wantDirectory = true;
-      if (!goUp(mapped, parts->fromRoot)) return nothing;
-      continue;
-    }
-    wantDirectory = false;
-    EntryLookup entry = lookUpEntry(reached, component);
-    if (entry.status == LookupStatus::accessDenied) return {MapStatus::accessDenied, {}};
-    if (entry.status != LookupStatus::found) return nothing;
-    mapped.push_back(std::move(entry.name));
+  if (!parts) {
+    return {MapStatus::notFound, {}, "drive " + std::string(dosPath.substr(0, dosPath.find(':') + 1)) + " is not mapped",
+            {}};
   }
-
-  std::string host = join(base, mapped);
-  if (wantDirectory || parts->trailingSeparator) {
-    if (const MapStatus status = directoryStatus(host); status != MapStatus::found) return {status, {}};
-  }
-  return {MapStatus::found, std::move(host)};
-}
-
-HostPathFault hostPathFault(const std::string& driveC, std::string_view dosPath) {
-  const std::optional<DosPathParts> parts = partsOf(driveC, dosPath);
-  if (!parts) return {{}, "drive " + std::string(dosPath.substr(0, dosPath.find(':') + 1)) + " is not mapped"};
   const std::string& base = parts->base;
   const std::vector<std::string_view>& components = parts->components;
-
   std::vector<std::string> mapped;
   // The path reached, then the components not reached yet as written.
   const auto withRest = [&](std::size_t from) {
@@ -174,27 +111,53 @@ HostPathFault hostPathFault(const std::string& driveC, std::string_view dosPath)
     for (std::size_t i = from; i < components.size(); ++i) host = entryPath(host, components[i]);
     return host;
   };
+  const auto nothing = [&](std::size_t from, std::string reason) {
+    return MappedPath{MapStatus::notFound, withRest(from), std::move(reason), {}};
+  };
+  if (dosPath.empty() || dosPath.find('\0') != std::string_view::npos) return nothing(0, std::strerror(ENOENT));
+
+  // Only a directory may be named with a trailing separator, by "." or "..",
+  // or by no component at all ("C:\\", "C:").
+  bool wantDirectory = true;
   for (std::size_t i = 0; i < components.size(); ++i) {
-    const std::string reached = join(base, mapped);
-    if (std::string why = directoryReason(reached); !why.empty()) return {withRest(i), why};
     const std::string_view component = components[i];
-    if (component.empty()) return {withRest(i), "an empty name"};
-    if (component == ".") continue;
-    if (component == "..") {
-      if (!goUp(mapped, parts->fromRoot)) return {withRest(i), "the root of drive C: has no parent"};
+    if (component.empty()) return nothing(i, "an empty name");
+    // What has been reached so far must be a directory to go on from it.
+    const std::string reached = join(base, mapped);
+    if (auto fault = notADirectory(reached, withRest(i))) return std::move(*fault);
+    if (component == ".") {
+      wantDirectory = true;
       continue;
     }
-    const EntryLookup entry = lookUpEntry(reached, component);
-    if (entry.status == LookupStatus::accessDenied) return {withRest(i), std::strerror(EACCES)};
-    if (entry.status != LookupStatus::found) {
-      if (entriesIgnoringCase(reached, component) > 1)
-        return {withRest(i), "more than one entry is named so, ignoring case"};
-      return {withRest(i), std::strerror(ENOENT)};
+    if (component == "..") {
+      wantDirectory = true;
+      if (!goUp(mapped, parts->fromRoot)) return nothing(i, "the root of drive C: has no parent");
+      continue;
     }
-    mapped.push_back(entry.name);
+    wantDirectory = false;
+    EntryLookup entry = lookUpEntry(reached, component);
+    switch (entry.status) {
+      case LookupStatus::found:
+        mapped.push_back(std::move(entry.name));
+        continue;
+      case LookupStatus::accessDenied:
+        return {MapStatus::accessDenied, withRest(i), std::strerror(EACCES), {}};
+      case LookupStatus::ambiguous: {
+        MappedPath ambiguous = nothing(i, "more than one entry is named so, ignoring case");
+        for (const std::string& name : entry.sameNames) ambiguous.sameNames.push_back(entryPath(reached, name));
+        return ambiguous;
+      }
+      case LookupStatus::notFound:
+        break;
+    }
+    return nothing(i, std::strerror(ENOENT));
   }
-  const std::string host = join(base, mapped);
-  return {host, directoryReason(host)};
+
+  std::string host = join(base, mapped);
+  if (wantDirectory || parts->trailingSeparator || end == PathEnd::directory) {
+    if (auto fault = notADirectory(host, host)) return std::move(*fault);
+  }
+  return {MapStatus::found, std::move(host), {}, {}};
 }
 
 }  // namespace svmenu

@@ -23,6 +23,7 @@
 //  - An empty component ("C:\A\\B"), an empty path or a NUL names nothing.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dos/dos_names.h"
 
@@ -40,26 +41,35 @@ enum class MapStatus {
   accessDenied,  // a directory on the way may not be searched or read
 };
 
+// What the path must name at its end. Whatever is asked, every component
+// that is followed by another must be a directory, and so must a path that
+// ends in a separator, ".", ".." or the drive itself.
+enum class PathEnd {
+  anyEntry,   // a file or a directory (the interpreter, say)
+  directory,  // a directory (one to change into)
+};
+
+// A DOS path on the host, from one walk of its components: the host path,
+// or why there is none and how far the walk came.
 struct MappedPath {
   MapStatus status;
+  // Found: the host path. Otherwise where the DOS path leads on the host,
+  // for a report: the host path as far as its components were found, the
+  // rest as written ("/srv/dos/c/SAVANTOR" when SAVANTOR is not there);
+  // empty for a drive that is not mapped.
   std::string host;
+  // Why it ends there, in the host's words: strerror's text ("No such file
+  // or directory", "Not a directory", "Permission denied"), or that two
+  // entries match a name ignoring case, or that the drive is not mapped.
+  // Empty when found.
+  std::string reason;
+  // For a name that more than one entry matches ignoring case: the host
+  // paths of those entries, so that a report can say which to rename.
+  std::vector<std::string> sameNames;
 };
 
 // The host path of a DOS path, with drive C at the host directory `driveC`.
-MappedPath mapDosPath(const std::string& driveC, std::string_view dosPath);
-
-// Where a DOS path that cannot be used leads on the host, for the report of
-// a fatal error or a check: the host path as far as its components were
-// found, the rest as written ("/srv/dos/c/SAVANTOR" when SAVANTOR is not
-// there), and why it ends there, in the host's words: strerror's text ("No
-// such file or directory", "Not a directory", "Permission denied"), or that
-// two entries match a name ignoring case, or that the drive is not mapped.
-struct HostPathFault {
-  std::string host;
-  std::string reason;
-  bool operator==(const HostPathFault&) const = default;
-};
-// The whole path a directory that can be searched gives no reason (empty).
-HostPathFault hostPathFault(const std::string& driveC, std::string_view dosPath);
+// Each directory on the way is read at most once.
+MappedPath mapDosPath(const std::string& driveC, std::string_view dosPath, PathEnd end = PathEnd::anyEntry);
 
 }  // namespace svmenu

@@ -34,6 +34,8 @@ struct Setting {
   std::string value;
   SettingOrigin origin = SettingOrigin::byDefault;
   std::size_t line = 0;  // the file's line (from 1) for a value of the file
+  // The file that was read, for a value of the file.
+  std::string file = std::string(settingsFilePath);
   bool operator==(const Setting&) const = default;
 };
 
@@ -41,6 +43,10 @@ struct Setting {
 // name it: "from SVMENU_DRIVE_C in /etc/svmenu.conf line 3", "from
 // SVMENU_DRIVE_C in the environment", "by default".
 std::string settingSource(std::string_view name, const Setting& setting);
+
+// The same, as a check's line names it after the value: ", from
+// /etc/svmenu.conf line 3", ", from the environment", ", by default".
+std::string settingOriginText(const Setting& setting);
 
 // Drive C and where it came from: "drive C: from SVMENU_DRIVE_C in
 // /etc/svmenu.conf line 3", "drive C: / by default".
@@ -52,5 +58,11 @@ struct MenuSettings {
   std::optional<Setting> path;     // none: no PATH of the menu's
   bool operator==(const MenuSettings&) const = default;
 };
+
+// PATH's value as the settings give it to every job, if they give one.
+inline std::optional<std::string> searchPathOf(const MenuSettings& settings) {
+  if (settings.path) return settings.path->value;
+  return std::nullopt;
+}
 
 }  // namespace svmenu

@@ -15,7 +15,15 @@
 namespace svmenu {
 
 void PosixDosHost::changeDirectory(std::string_view dosPath) {
-  svmenu::changeDirectory(settings_.driveC, dosPath);
+  interpreter_.reset();
+  held_.reset();
+  toolHostPath_ = svmenu::changeDirectory(settings_.driveC, dosPath);
+  interpreter_.emplace(settings_, ownPath_);
+}
+
+const JobInterpreter& PosixDosHost::interpreter() {
+  if (!interpreter_) interpreter_.emplace(settings_, ownPath_);
+  return *interpreter_;
 }
 
 std::string PosixDosHost::currentDirectoryPath() {
@@ -25,7 +33,7 @@ std::string PosixDosHost::currentDirectoryPath() {
 }
 
 DirectoryLock PosixDosHost::lockCurrentDirectory() {
-  DirectoryLock lock = lockDirectory(".");
+  DirectoryLock lock = lockDirectory(".", &held_);
   lock_ = lockDescriptor(lock);
   return lock;
 }
@@ -35,7 +43,7 @@ DirectoryLock PosixDosHost::waitForCurrentDirectoryLock(std::optional<std::chron
   std::optional<Clock::time_point> deadline;
   if (atMost) deadline = Clock::now() + *atMost;
   for (;;) {
-    DirectoryLock lock = lockDirectory(".");
+    DirectoryLock lock = lockDirectory(".", &held_);
     if (lock.outcome != DirectoryLock::Outcome::takenByAnother) {
       lock_ = lockDescriptor(lock);
       return lock;
@@ -56,14 +64,15 @@ std::optional<SetupCopyFinding> PosixDosHost::setupCopyFinding(std::string_view 
   return findSetupCopyFault(".", source, target);
 }
 
-std::optional<ChangeableToolFile> PosixDosHost::changeableToolFile(std::string_view dosPath) {
-  if (!guard_) return std::nullopt;
-  return guard_(settings_, dosPath);
+std::optional<UnsafeToolFile> PosixDosHost::unsafeToolFile(std::string_view toolCommand) {
+  // What cannot be changed into runs nothing: changeDirectory has said so.
+  if (!guard_ || toolHostPath_.empty()) return std::nullopt;
+  return guard_(JobFiles{settings_, toolHostPath_, interpreter().path(), toolCommand, held_});
 }
 
 int PosixDosHost::runCommand(Console& console, std::string_view command) {
   const std::shared_ptr<const FileDescriptor> lock = lock_.lock();
-  return svmenu::runCommand(console, signals_, command, settings_, jobEnvironment_, lock ? lock->get() : -1);
+  return svmenu::runCommand(console, signals_, command, interpreter(), jobEnvironment_, lock ? lock->get() : -1);
 }
 
 }  // namespace svmenu

@@ -1,13 +1,12 @@
 #include "posix/program_lookup.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <array>
 #include <vector>
 
 #include "posix/directory_lookup.h"
+#include "posix/path_faults.h"
 
 namespace svmenu {
 
@@ -20,8 +19,10 @@ bool isRegularFile(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool isRunnable(const std::string& path) {
-  return isRegularFile(path) && faccessat(AT_FDCWD, path.c_str(), X_OK, AT_EACCESS) == 0;
+bool isRunnable(const std::string& path) { return !programFault(path); }
+
+bool namesAProgram(std::string_view word) {
+  return !word.empty() && word.find_first_of("/\\:") == std::string_view::npos;
 }
 
 std::vector<std::string> directoriesToSearch(const std::optional<std::string>& searchPath,
@@ -39,28 +40,40 @@ std::vector<std::string> directoriesToSearch(const std::optional<std::string>& s
   return directories;
 }
 
-// The first entry `counts` accepts, in the order programs are looked for.
-std::optional<std::string> firstCandidate(std::string_view word, const std::vector<std::string>& directories,
-                                          const EntryFilter& counts) {
+// The first entry `counts` accepts, in the order programs are looked for,
+// with the directories looked in up to the one it is in.
+ProgramSearch firstCandidate(std::string_view word, const std::vector<std::string>& directories,
+                             const EntryFilter& counts) {
+  ProgramSearch search;
   for (const auto& directory : directories) {
+    search.searched.push_back(directory);
     for (const auto suffix : suffixes) {
       const std::string name = std::string(word) + std::string(suffix);
       const EntryLookup entry = lookUpEntry(directory, name, counts);
-      if (entry.status == LookupStatus::found) return entryPath(directory, entry.name);
+      if (entry.status == LookupStatus::found) {
+        search.found = entryPath(directory, entry.name);
+        return search;
+      }
     }
   }
-  return std::nullopt;
+  return search;
 }
 
 }  // namespace
 
+ProgramSearch searchProgram(std::string_view word, const std::optional<std::string>& searchPath,
+                            const std::string& currentDirectory) {
+  if (!namesAProgram(word)) return {};
+  return firstCandidate(word, directoriesToSearch(searchPath, currentDirectory), isRunnable);
+}
+
 ProgramLookup lookUpProgram(std::string_view word, const std::optional<std::string>& searchPath,
                             const std::string& currentDirectory) {
   using Result = ProgramLookup::Result;
-  if (word.empty() || word.find_first_of("/\\:") != std::string_view::npos) return {};
+  if (!namesAProgram(word)) return {};
   const std::vector<std::string> directories = directoriesToSearch(searchPath, currentDirectory);
-  if (auto program = firstCandidate(word, directories, isRunnable)) return {Result::found, std::move(*program)};
-  if (auto file = firstCandidate(word, directories, isRegularFile)) return {Result::notRunnable, std::move(*file)};
+  if (auto program = firstCandidate(word, directories, isRunnable).found) return {Result::found, std::move(*program)};
+  if (auto file = firstCandidate(word, directories, isRegularFile).found) return {Result::notRunnable, std::move(*file)};
   return {};
 }
 

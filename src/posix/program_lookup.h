@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace svmenu {
 
@@ -38,5 +39,16 @@ ProgramLookup lookUpProgram(std::string_view word, const std::optional<std::stri
 // The path to start, or nothing: lookUpProgram's program.
 std::optional<std::string> findProgram(std::string_view word, const std::optional<std::string>& searchPath,
                                        const std::string& currentDirectory = ".");
+
+// The same lookup, with the directories it looked in: the current
+// directory first, then PATH's, up to the one it found the program in (all
+// of them when it found none). What another account could put in any of
+// them, the lookup could find instead.
+struct ProgramSearch {
+  std::optional<std::string> found;
+  std::vector<std::string> searched;
+};
+ProgramSearch searchProgram(std::string_view word, const std::optional<std::string>& searchPath,
+                            const std::string& currentDirectory = ".");
 
 }  // namespace svmenu

@@ -10,7 +10,6 @@
 
 #include "dos/run_interpreter.h"
 #include "posix/child_process.h"
-#include "posix/command_interpreter.h"
 #include "posix/start_failure.h"
 
 namespace svmenu {
@@ -27,11 +26,11 @@ int exitStatusOf(int waitStatus) {
 // The interpreter as a child process, under the process's signal owner.
 class PosixInterpreterRun final : public InterpreterRun {
 public:
-  PosixInterpreterRun(ProcessSignals& signals, const MenuSettings& settings, const std::vector<std::string>& environment,
-                      int lockDescriptor)
-      : signals_(signals), settings_(settings), environment_(environment), lockDescriptor_(lockDescriptor) {}
+  PosixInterpreterRun(ProcessSignals& signals, const JobInterpreter& interpreter,
+                      const std::vector<std::string>& environment, int lockDescriptor)
+      : signals_(signals), job_(interpreter), environment_(environment), lockDescriptor_(lockDescriptor) {}
 
-  void findInterpreter() override { interpreter_ = commandInterpreter(settings_); }
+  void findInterpreter() override { interpreter_ = job_.path(); }
 
   std::optional<int> terminationStatus() override {
     if (const int signal = signals_.terminationSignal()) return 128 + signal;
@@ -57,14 +56,14 @@ public:
   }
 
   std::string startFailureDetail() const override {
-    return "the interpreter " + interpreter_ + " (" + interpreterSource(settings_) + "): " + std::strerror(startError_);
+    return "the interpreter " + interpreter_ + " (" + job_.source() + "): " + std::strerror(startError_);
   }
 
   int wait() override { return exitStatusOf(child_->wait()); }
 
 private:
   ProcessSignals& signals_;
-  const MenuSettings& settings_;
+  const JobInterpreter& job_;
   const std::vector<std::string>& environment_;
   const int lockDescriptor_;
   std::string interpreter_;
@@ -74,9 +73,9 @@ private:
 
 }  // namespace
 
-int runCommand(Console& console, ProcessSignals& signals, std::string_view command, const MenuSettings& settings,
-               const std::vector<std::string>& environment, int lockDescriptor) {
-  PosixInterpreterRun run(signals, settings, environment, lockDescriptor);
+int runCommand(Console& console, ProcessSignals& signals, std::string_view command,
+               const JobInterpreter& interpreter, const std::vector<std::string>& environment, int lockDescriptor) {
+  PosixInterpreterRun run(signals, interpreter, environment, lockDescriptor);
   return runInterpreter(console, run, command);
 }
 

@@ -5,12 +5,12 @@
 
 #include "console/console.h"
 #include "dos/command_tail.h"
-#include "posix/menu_settings.h"
+#include "posix/command_interpreter.h"
 #include "posix/process_signals.h"
 
 namespace svmenu {
 
-// Runs a command line through the command interpreter that the settings name
+// Runs a command line through the job's command interpreter
 // (command_interpreter.h) as `INTERPRETER /C COMMAND`, the line passed unchanged as one argument, and
 // returns when the interpreter has ended, with its exit status (128 + n when
 // signal n ended it). Nothing else of what it did is looked at. The steps are
@@ -35,7 +35,8 @@ namespace svmenu {
 // one was asked for while it ran, with the interpreter's status as its
 // commandStatus: nothing more is started, and a command is never cut short by
 // the menu.
-int runCommand(Console& console, ProcessSignals& signals, std::string_view command, const MenuSettings& settings,
-               const std::vector<std::string>& environment, int lockDescriptor = -1);
+int runCommand(Console& console, ProcessSignals& signals, std::string_view command,
+               const JobInterpreter& interpreter, const std::vector<std::string>& environment,
+               int lockDescriptor = -1);
 
 }  // namespace svmenu

@@ -13,24 +13,28 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <regex>
 #include <string>
+#include <variant>
 #include <vector>
 
-#include "posix/command_options.h"
-#include "posix/login/start_kind.h"
+#include "posix/login/command_options.h"
+#include "posix/login/start_plan.h"
 #include "support/detached_run.h"
 #include "support/dev_log_socket.h"
 #include "support/drive_with_setups.h"
 #include "support/host_fixture.h"
 #include "support/private_dev.h"
+#include "support/private_etc.h"
 
 namespace svmenu {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::DetachedRun;
+using testing::PrivateEtc;
 using testing::Reporter;
 using testing::TempDirectory;
 
@@ -153,9 +157,14 @@ std::vector<Case> cases() {
       {"an unknown job", {"--job", "weekly"}, 2, "",
        "svmenu: unknown job 'weekly' (1 to 4, full, daily, incremental or restore)\n" + std::string(usageLine),
        "MODE=BEFORE\n", {}},
-      {"--job at a login", {"--job", "1"}, 2, "", std::string(loginRunsNoCommandsLine), "MODE=BEFORE\n",
-       {"warning: login of root on no terminal refused: asked to run the command \"--job 1\", and it runs no "
-        "commands"},
+      // At a login the job runs under the login's rules: the settings come
+      // from /etc/svmenu.conf alone (here none), not from the environment.
+      {"--job at a login", {"--job", "1"}, 1, "",
+       "svmenu: Path not found in module SVMENU   at address 0C04:0001\n"
+       "svmenu: C:\\SAVANTOR is /SAVANTOR (drive C: / by default): No such file or directory\n",
+       "MODE=BEFORE\n",
+       {"error: fatal error: Path not found in module SVMENU   at address 0C04:0001; C:\\\\SAVANTOR is /SAVANTOR "
+        "(drive C: / by default): No such file or directory"},
        Lock::free, false, false, "-svmenu"},
   };
   // Run by root, a job is refused when another account could change what it
@@ -221,6 +230,17 @@ int runCases(const std::vector<Case>& all, const std::vector<JobDrive>& drives, 
     }
     std::vector<std::string> argv{c.argv0};
     argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+    // A login reads /etc/svmenu.conf: a private /etc without one.
+    std::unique_ptr<PrivateEtc> etc;
+    if (c.argv0.starts_with('-')) {
+      auto made = PrivateEtc::make();
+      if (auto* why = std::get_if<std::string>(&made)) {
+        report("skip", *why);
+        continue;
+      }
+      etc = std::move(std::get<std::unique_ptr<PrivateEtc>>(made));
+      etc->remove("svmenu.conf");
+    }
     DetachedRun run(argv, {{"SVMENU_DRIVE_C", drive.drive().string()}, {"COMSPEC", std::nullopt}}, SVMENU_BINARY);
     if (c.lock == Lock::releasedWhileWaiting) {
       if (!run.errorShows("waiting for it to end")) report("fault", c.name + std::string(": no wait on stderr"));
@@ -267,6 +287,7 @@ TEST(JobOption, EachCaseWithoutATerminalHasItsStatusOutputSetupAndLog) {
   const testing::PrivateDevRun run =
       testing::runWithPrivateDev(scratch.path(), [&](const Reporter& report) { return runCases(all, drives, report); });
   if (!run.skipped.empty()) GTEST_SKIP() << "no private /dev/log: " << run.skipped;
+  if (run.report.contains("skip")) GTEST_SKIP() << run.report.at("skip").front();
   ASSERT_EQ(run.status, 0) << joined(valuesOf(run.report, "fault"));
   EXPECT_EQ(valuesOf(run.report, "fault"), std::vector<std::string>{});
   static const std::regex duration("(after|waited) ([0-9]+ h )?([0-9]+ min )?[0-9]+ s");

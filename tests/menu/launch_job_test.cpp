@@ -146,7 +146,7 @@ struct ChoiceRun {
   Screen lastMenu;  // the screen at the last key asked for: the menu after the job
 };
 
-// Runs the menu with the key of the choice and the real launchJob until the
+// Runs the menu with the key of the choice and the real launchJobFromMenu until the
 // keys run out. The job throws away what waits at each of its discards: the
 // keys of `typedAfterDiscards` come one batch after each. The job log goes to
 // `systemLog`, when given, for operator on /dev/pts/3.
@@ -467,22 +467,22 @@ TEST_F(LaunchJobTest, EachWayAJobEndsOrIsRefusedGoesToTheJobLog) {
 class ChangeableFilesHost final : public DosHost {
 public:
   ChangeableFilesHost(ProcessSignals& signals, std::string file, std::string openToOthers = {})
-      : host_(testing::hostFromEnvironment(signals)), file_(std::move(file)), openToOthers_(std::move(openToOthers)) {}
+      : host_(testing::hostFromEnvironment(signals)),
+        file_(openToOthers.empty() ? UnsafeToolFile{UnsafeToolFile::Changer::thisAccount, std::move(file)}
+                                   : UnsafeToolFile{UnsafeToolFile::Changer::anotherAccount, std::move(file),
+                                                    std::move(openToOthers)}) {}
   void changeDirectory(std::string_view dosPath) override { host_.changeDirectory(dosPath); }
   std::string currentDirectoryPath() override { return host_.currentDirectoryPath(); }
   DirectoryLock lockCurrentDirectory() override { return host_.lockCurrentDirectory(); }
   DirectoryLock waitForCurrentDirectoryLock(std::optional<std::chrono::seconds> atMost) override {
     return host_.waitForCurrentDirectoryLock(atMost);
   }
-  std::optional<ChangeableToolFile> changeableToolFile(std::string_view) override {
-    return ChangeableToolFile{file_, openToOthers_};
-  }
+  std::optional<UnsafeToolFile> unsafeToolFile(std::string_view) override { return file_; }
   int runCommand(Console& console, std::string_view command) override { return host_.runCommand(console, command); }
 
 private:
   PosixDosHost host_;
-  std::string file_;
-  std::string openToOthers_;
+  UnsafeToolFile file_;
 };
 
 // Launches job `choice` as the menu does, from row 12 of a white-on-blue
@@ -497,7 +497,7 @@ std::vector<Screen> launchRefusedJob(DosHost& host, JobLog& jobLog, std::int16_t
   console.setColors(7, 1);
   console.clearScreen();
   console.locate(12, 1);
-  EXPECT_FALSE(launchJob(console, host, choice, jobLog));
+  EXPECT_FALSE(launchJobFromMenu(console, host, choice, jobLog));
   EXPECT_FALSE(fs::exists(log));
   EXPECT_FALSE(fs::exists(toolDirectory / "STARTUP.SV"));
   EXPECT_EQ(terminal.bells(), 0);
@@ -525,8 +525,9 @@ TEST_F(LaunchJobTest, AJobWhoseFilesTheAccountCanChangeIsRefusedAndLogged) {
                                              dir + " (" + dir + "/BACKUP\\x1b[2J)"}}));
 }
 
-// Root's job whose file another account could change: the same line and
-// nothing run, and the log names the file and why.
+// Root's job whose file another account could change: nothing run, a line
+// that says so (not that this account could), and the log names the file
+// and why.
 TEST_F(LaunchJobTest, ARootJobWhoseFilesAnotherAccountCouldChangeIsRefusedAndLogged) {
   const std::string dir = toolDirectory().string();
   ProcessSignals signals;
@@ -536,7 +537,8 @@ TEST_F(LaunchJobTest, ARootJobWhoseFilesAnotherAccountCouldChangeIsRefusedAndLog
   const std::vector<Screen> screens = launchRefusedJob(host, jobLog, 4, log(), toolDirectory());
   ASSERT_FALSE(screens.empty());
   const Screen& waiting = screens.front();
-  EXPECT_EQ(waiting.rowText(12), std::string(changeableFilesLine) + std::string(80 - changeableFilesLine.size(), ' '));
+  EXPECT_EQ(waiting.rowText(12),
+            "The job was not started: another account can change files in C:\\SAVANTOR." + std::string(7, ' '));
   EXPECT_EQ(recorded.messages,
             (std::vector<LoggedMessage>{{LogPriority::warning,
                                          "job 4 (RESTORE): not started, another account could change the tool's files "

@@ -52,6 +52,9 @@ using testing::TempDirectory;
 constexpr std::string_view prompt = " Please choose only from 1 to 5 ";
 constexpr std::string_view refusedLine =
     "The job was not started: this account can change files in C:\\SAVANTOR.";
+// Root's: it is another account that could change them.
+constexpr std::string_view rootsRefusedLine =
+    "The job was not started: another account can change files in C:\\SAVANTOR.";
 constexpr std::chrono::milliseconds patience{60'000};
 
 #define NEED_PRIVATE_ETC(etc)                                       \
@@ -62,8 +65,10 @@ constexpr std::chrono::milliseconds patience{60'000};
 // The administrator's layout, in a scratch folder that any account can
 // search: the programs (copied out of the build tree) in bin/, drive C in
 // drive/ with the tool in SAVANTOR, all root's and 0755 (files 0644, the
-// tool's commands 0755), STARTUP.SV 0664 in the operators' group; and a log
-// folder that anyone may write, outside drive C, for what the commands did.
+// tool's commands 0755), STARTUP.SV 0664 in the operators' group (0644 and
+// root's where no group is given: root's jobs refuse a setup file that
+// another account can write); and a log folder that anyone may write,
+// outside drive C, for what the commands did.
 struct Layout {
   TempDirectory temp;
   fs::path bin = temp.path() / "bin";
@@ -84,9 +89,10 @@ struct Layout {
     for (const char* name : {"FULL.SV", "DAILY.SV", "INCR.SV", "RESTORE.SV"}) {
       testing::writeFile(tools / name, std::string(name) + "\n");
     }
-    testing::writeFile(tools / "STARTUP.SV", "old\n", 0664);
+    const mode_t setupMode = operators != 0 ? 0664 : 0644;
+    testing::writeFile(tools / "STARTUP.SV", "old\n", setupMode);
     ::chown((tools / "STARTUP.SV").c_str(), 0, operators);
-    ::chmod((tools / "STARTUP.SV").c_str(), 0664);
+    ::chmod((tools / "STARTUP.SV").c_str(), setupMode);
     tool("BACKUP", "exec /usr/bin/env > '" + (log / "env").string() + "'\n");
     tool("RESTORE", ":\n");
     // Records each command line, then runs it through the real svcmd.
@@ -556,8 +562,8 @@ TEST(LoginInTerminal, RootsJobWhoseFilesAnotherAccountCouldChangeIsRefused) {
                                                        {"COMSPEC", layout.interpreter.string()}}});
     ASSERT_TRUE(session->waitForText(22, prompt, patience)) << session->screenText();
     session->send("1");
-    ASSERT_TRUE(session->waitForText(12, refusedLine, patience)) << session->screenText();
-    EXPECT_EQ(session->rowText(12), std::string(refusedLine) + std::string(80 - refusedLine.size(), ' '));
+    ASSERT_TRUE(session->waitForText(12, rootsRefusedLine, patience)) << session->screenText();
+    EXPECT_EQ(session->rowText(12), std::string(rootsRefusedLine) + std::string(80 - rootsRefusedLine.size(), ' '));
     EXPECT_EQ(session->rowText(13), std::string(80, ' '));
     ASSERT_NO_FATAL_FAILURE(aKeyAfterTheRefusalLeavesNothing(*session, layout));
   }

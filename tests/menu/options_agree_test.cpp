@@ -1,7 +1,7 @@
 // svmenu's options are read twice: by getopt_long on POSIX
-// (posix/command_options.h) and from the words alone for svmenu.exe
+// (posix/login/command_options.h) and from the words alone for svmenu.exe
 // (menu/program_options.h). Both must answer every list of words alike,
-// help, version, usage errors and the words of --job, so that the two
+// help, version, usage errors and the job that --job asks for, so that the two
 // platforms never drift apart.
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "menu/program_options.h"
-#include "posix/command_options.h"
+#include "posix/login/command_options.h"
 
 namespace svmenu {
 namespace {
@@ -74,7 +74,7 @@ TEST(OptionsAgree, GetoptAndTheWordsAloneAnswerEveryListAlike) {
       EXPECT_EQ(posix.answer->standardOutput, portable.answer->standardOutput);
       EXPECT_EQ(posix.answer->standardError, portable.answer->standardError);
     }
-    EXPECT_EQ(posix.jobWords, portable.jobWords);
+    EXPECT_EQ(posix.job, portable.job);
   }
 }
 

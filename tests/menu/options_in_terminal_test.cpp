@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "posix/command_options.h"
+#include "posix/login/command_options.h"
 #include "support/host_fixture.h"
 #include "support/pty_session.h"
 #include "version.h"

@@ -194,6 +194,25 @@ TEST_F(ReadmeRecipe, TheOperatorsSetUpWorksAsWritten) {
   const std::string config = testing::readFile("/etc/ssh/sshd_config").value_or("");
   EXPECT_TRUE(config.ends_with("\nMatch User operator\n    ForceCommand /usr/bin/svmenu\n    DisableForwarding yes\n"))
       << config;
+  // Root's own jobs on this layout are refused: the operators write
+  // STARTUP.SV, which the tool reads while it runs. The check says so and
+  // why, and a job of root's is refused with a line that names it.
+  testing::writeFile(work_.path() / "root.sh",
+                     "status=0; /usr/bin/svmenu --check || status=$?; echo \"check $status\"\n"
+                     "status=0; /usr/bin/svmenu --job 1 </dev/null || status=$?; echo \"job $status\"\n");
+  const auto [rootStatus, rootOutput] = runScript(work_.path() / "root.sh", work_.path(), standIns());
+  ASSERT_EQ(rootStatus, 0) << rootOutput;
+  EXPECT_NE(rootOutput.find("fault: /srv/dos/c/SAVANTOR/STARTUP.SV is writable by group, so every job of root's is "
+                            "refused: the tool reads its setup file while it runs"),
+            std::string::npos)
+      << rootOutput;
+  EXPECT_NE(rootOutput.find("check 1\n"), std::string::npos) << rootOutput;
+  EXPECT_NE(rootOutput.find("svmenu: The job was not started: another account could change "
+                            "/srv/dos/c/SAVANTOR/STARTUP.SV (writable by group).\njob 1\n"),
+            std::string::npos)
+      << rootOutput;
+  EXPECT_FALSE(fs::exists("/srv/dos/c/BACKUPS/0001-FULL.TAR"));
+
   // The key is root's, in a home that is root's.
   struct stat info {};
   ASSERT_EQ(::stat("/home/operator/.ssh/authorized_keys", &info), 0);
@@ -328,9 +347,11 @@ TEST_F(ReadmeRecipe, TheScheduledJobRunsAsTheUnitStartsIt) {
     std::string start;  // the job log's start line
     std::string end;    // and the beginning of its end line
   } expected[] = {
-      {"job 1 (FULL backup) started by operator from --job in /srv/dos/c/SAVANTOR",
+      {"job 1 (FULL backup) started by operator from --job in /srv/dos/c/SAVANTOR"
+       ", as the account's login (its login shell; argv did not mark it one)",
        "job 1 (FULL backup) from --job: BACKUP ended with status 0 after "},
-      {"job 2 (DAILY backup) started by operator from --job in /srv/dos/c/SAVANTOR",
+      {"job 2 (DAILY backup) started by operator from --job in /srv/dos/c/SAVANTOR"
+       ", as the account's login (its login shell; argv did not mark it one)",
        "job 2 (DAILY backup) from --job: BACKUP ended with status 0 after "},
       {"job 1 (FULL backup) started by root from --job in /srv/dos-root/c/SAVANTOR",
        "job 1 (FULL backup) from --job: BACKUP ended with status 0 after "},

@@ -47,6 +47,7 @@ struct EntryCase {
   std::vector<std::string> entries;  // files laid out in the directory
   std::string name;
   std::optional<std::string> found;
+  LookupStatus status = LookupStatus::notFound;  // when nothing is found
 };
 
 // In a directory that may be searched and read, an unreachable exact name
@@ -58,7 +59,7 @@ TEST(DosNames, ExactNameFirstElseTheOneCaseBlindMatch) {
       {{"SaVaNtOr", "other"}, "savantor", "SaVaNtOr"},
       {{"SAVANTOR", "savantor"}, "savantor", "savantor"},
       {{"SAVANTOR", "savantor"}, "SAVANTOR", "SAVANTOR"},
-      {{"SAVANTOR", "savantor"}, "Savantor", std::nullopt},  // two candidates: no match
+      {{"SAVANTOR", "savantor"}, "Savantor", std::nullopt, LookupStatus::ambiguous},  // two candidates: no match
       {{"SAVANTOR"}, "SAVANTOR2", std::nullopt},
       {{}, "X", std::nullopt},
       {{"X"}, "", std::nullopt},
@@ -77,7 +78,7 @@ TEST(DosNames, ExactNameFirstElseTheOneCaseBlindMatch) {
       const EntryLookup lookup = lookUpEntry(temp.path().string(), c.name, {}, unreachable);
       EXPECT_EQ(foundName(lookup), c.found);
       if (!c.found) {
-        EXPECT_EQ(lookup.status, LookupStatus::notFound);
+        EXPECT_EQ(lookup.status, c.status);
       }
     }
   }

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "posix/environment.h"
+#include "support/directory_opens.h"
 #include "support/host_fixture.h"
 #include "support/logging_interpreter.h"
 #include "support/settled_host.h"
@@ -219,8 +220,29 @@ TEST_F(DriveFixture, TheHostPathLookedForAndWhyItCannotBeUsed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dosPath);
-    EXPECT_EQ(hostPathFault(c.driveC, c.dosPath), (HostPathFault{c.host, c.reason}));
+    const MappedPath mapped = mapDosPath(c.driveC, c.dosPath, PathEnd::directory);
+    EXPECT_EQ(std::pair(mapped.host, mapped.reason), std::pair(c.host, c.reason));
   }
+}
+
+// A name that two entries match ignoring case: the walk names both, and it
+// has read the directory that holds them once, as it reads every directory
+// on the way (inotify sees each open of a directory).
+TEST_F(DriveFixture, AnAmbiguousNameIsFoundOutInOneReadingOfItsDirectory) {
+  const testing::DirectoryOpens opens(drive_);
+  const MappedPath mapped = mapDosPath(drive_.string(), "C:\\twin\\SUB", PathEnd::directory);
+  EXPECT_EQ(opens.count(), 1);
+  EXPECT_EQ(mapped.status, MapStatus::notFound);
+  EXPECT_EQ(mapped.host, drive_.string() + "/twin/SUB");
+  EXPECT_EQ(mapped.reason, "more than one entry is named so, ignoring case");
+  EXPECT_EQ(mapped.sameNames, (std::vector<std::string>{drive_.string() + "/TWIN", drive_.string() + "/Twin"}));
+  // A name found exactly needs no reading at all; one found ignoring case
+  // one reading.
+  const testing::DirectoryOpens again(drive_);
+  EXPECT_EQ(mapDosPath(drive_.string(), "C:\\SAVANTOR\\FILE.TXT").status, MapStatus::found);
+  EXPECT_EQ(again.count(), 0);
+  EXPECT_EQ(mapDosPath(drive_.string(), "C:\\savantor").status, MapStatus::found);
+  EXPECT_EQ(again.count(), 1);
 }
 
 TEST(DriveCRoot, ARelativeDriveIsAnchoredAtTheStartingDirectory) {

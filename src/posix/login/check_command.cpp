@@ -10,8 +10,10 @@
 #include <cstring>
 
 #include "base/escaped_text.h"
+#include "menu/job_request.h"
 #include "posix/account_entry.h"
 #include "posix/environment.h"
+#include "posix/own_executable_path.h"
 
 namespace svmenu {
 
@@ -34,7 +36,7 @@ int report(const std::vector<CheckLine>& lines) {
 
 int usageError(const std::string& line) {
   std::fprintf(stderr, "svmenu: %s\n", escapeControls(line).c_str());
-  return 2;
+  return usageStatus;
 }
 
 // The check of a login of `name`, in a child with its uid, gid and groups.
@@ -88,7 +90,7 @@ int runCheckCommand(const CheckRequest& request, const ToolLayout& layout, const
   const uid_t uid = ::getuid();
   std::optional<AccountEntry> account = accountEntry(uid);
   if (!account) account = AccountEntry{"uid " + std::to_string(uid), {}, {}};
-  const bool login = shellIsThisProgram(account->shell, ownPath);
+  const bool login = isThisProgram(account->shell, ownPath);
   const CheckedStart start{*account, login, false};
   return report(checkSetup(layout, start, environmentEntries(), std::string(settingsFilePath), ownPath));
 }

@@ -12,8 +12,25 @@ namespace svmenu {
 namespace {
 
 // A value of the file, read from `line`.
-std::optional<Setting> onLine(std::string value, std::size_t line) {
-  return Setting{std::move(value), SettingOrigin::file, line};
+std::optional<Setting> onLine(std::string value, std::size_t line, std::string file = "/etc/svmenu.conf") {
+  return Setting{std::move(value), SettingOrigin::file, line, std::move(file)};
+}
+
+// What was read, as the menu would say it: the settings, or its line about
+// the fault (after "svmenu: ").
+struct Said {
+  Said(FileSettings settings) : read(std::move(settings)) {}
+  Said(std::string line) : read(std::move(line)) {}
+  std::variant<FileSettings, std::string> read;
+  bool operator==(const Said&) const = default;
+};
+Said said(const SettingsRead& read) {
+  if (const auto* fault = std::get_if<SettingsFault>(&read)) return Said("svmenu: " + settingsFaultText(*fault));
+  return Said(std::get<FileSettings>(read));
+}
+void PrintTo(const Said& said, std::ostream* out) {
+  if (const auto* line = std::get_if<std::string>(&said.read)) *out << *line;
+  else *out << "settings";
 }
 
 FileSettings settingsOf(std::optional<Setting> drive, std::optional<Setting> comspec, std::optional<Setting> path) {
@@ -24,9 +41,9 @@ TEST(SettingsFile, LinesCommentsAndFaults) {
   struct Case {
     const char* title;
     std::string text;
-    SettingsRead expected;
+    Said expected;
   };
-  const auto fault = [](const std::string& what) { return SettingsFault{"svmenu: /etc/svmenu.conf: " + what}; };
+  const auto fault = [](const std::string& what) { return Said("svmenu: /etc/svmenu.conf: " + what); };
   const Case cases[] = {
       {"empty", "", FileSettings{}},
       {"comments and blanks only", "# SVMENU_DRIVE_C=/srv\n\n   \t\n  # COMSPEC=x\n", FileSettings{}},
@@ -44,10 +61,18 @@ TEST(SettingsFile, LinesCommentsAndFaults) {
       {"no name", "=/bin\n", fault("line 1: not a NAME=value line")},
       {"a NUL byte", std::string("PATH=/bin\0x\n", 12), fault("line 1: a NUL byte")},
       {"a fault after good lines", "PATH=/bin\nexport PATH\n", fault("line 2: not a NAME=value line")},
+      // A remark has a line of its own: blanks and '#' after a value are
+      // refused, rather than read as part of it.
+      {"a remark after the value", "# drive C\nSVMENU_DRIVE_C=/srv/dos/c   # drive C\n",
+       fault("line 2: a remark after the value: put remarks on lines of their own")},
+      {"a remark after a tab", "PATH=/bin\t#x\n", fault("line 1: a remark after the value: put remarks on lines of their own")},
+      {"a remark for no value", "PATH= # none\n",
+       fault("line 1: a remark after the value: put remarks on lines of their own")},
+      {"a '#' inside the value", "SVMENU_DRIVE_C=/srv/dos/c#1\n", settingsOf(onLine("/srv/dos/c#1", 1), {}, {})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
-    EXPECT_EQ(parseSettings(c.text, "/etc/svmenu.conf"), c.expected);
+    EXPECT_EQ(said(parseSettings(c.text, "/etc/svmenu.conf")), c.expected);
   }
 }
 
@@ -95,7 +120,7 @@ TEST(SettingsFile, ValuesThatCannotWorkAreFaultsOfTheirLines) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
     std::vector<std::string> faults;
-    for (const UnusableValue& unusable : unusableValues(c.settings)) faults.push_back(unusableValueText(unusable));
+    for (const SettingsFault& unusable : unusableValues(c.settings)) faults.push_back(settingsFaultWhat(unusable));
     EXPECT_EQ(faults, c.faults);
   }
 }
@@ -106,7 +131,7 @@ TEST(SettingsFile, ValuesThatCannotWorkAreFaultsOfTheirLines) {
 TEST(SettingsFile, TheShippedSampleWorksWhenALineIsUncommented) {
   const auto sample = testing::readFile(std::string(SVMENU_SOURCE_DIR) + "/debian/svmenu.conf");
   ASSERT_TRUE(sample.has_value());
-  EXPECT_EQ(parseSettings(*sample, "svmenu.conf"), SettingsRead(FileSettings{}));
+  EXPECT_EQ(said(parseSettings(*sample, "svmenu.conf")), Said(FileSettings{}));
   int settings = 0;
   std::size_t start = 0;
   for (std::size_t end; (end = sample->find('\n', start)) != std::string::npos; start = end + 1) {
@@ -132,40 +157,39 @@ TEST(SettingsFile, TheShippedSampleWorksWhenALineIsUncommented) {
 TEST(SettingsFile, OwnerModeAndKindOfTheFile) {
   testing::TempDirectory temp;
   const std::string path = (temp / "svmenu.conf").string();
-  EXPECT_EQ(readSettingsFile(path), SettingsRead(FileSettings{}));
+  EXPECT_EQ(said(readSettingsFile(path)), Said(FileSettings{}));
 
   testing::writeFile(path, "PATH=/bin\n", 0644);
   if (::geteuid() != 0) {
-    EXPECT_EQ(readSettingsFile(path), SettingsRead(SettingsFault{"svmenu: " + path + ": not owned by root"}));
+    EXPECT_EQ(said(readSettingsFile(path)), Said("svmenu: " + path + ": not owned by root"));
     GTEST_SKIP() << "needs root for a file of root's";
   }
-  EXPECT_EQ(readSettingsFile(path), SettingsRead(settingsOf({}, {}, onLine("/bin", 1))));
+  EXPECT_EQ(said(readSettingsFile(path)), Said(settingsOf({}, {}, onLine("/bin", 1, path))));
   for (const mode_t mode : {0600, 0444, 0640}) {
     ::chmod(path.c_str(), mode);
-    EXPECT_EQ(readSettingsFile(path), SettingsRead(settingsOf({}, {}, onLine("/bin", 1)))) << mode;
+    EXPECT_EQ(said(readSettingsFile(path)), Said(settingsOf({}, {}, onLine("/bin", 1, path)))) << mode;
   }
   for (const mode_t mode : {0664, 0646, 0666, 0622}) {
     ::chmod(path.c_str(), mode);
-    EXPECT_EQ(readSettingsFile(path), SettingsRead(SettingsFault{"svmenu: " + path + ": writable by group or others"}))
+    EXPECT_EQ(said(readSettingsFile(path)), Said("svmenu: " + path + ": writable by group or others"))
         << mode;
   }
   ::chmod(path.c_str(), 0644);
   ASSERT_EQ(::chown(path.c_str(), 1, 0), 0);
-  EXPECT_EQ(readSettingsFile(path), SettingsRead(SettingsFault{"svmenu: " + path + ": not owned by root"}));
+  EXPECT_EQ(said(readSettingsFile(path)), Said("svmenu: " + path + ": not owned by root"));
   ASSERT_EQ(::chown(path.c_str(), 0, 1), 0);  // another group, not writable by it: good
-  EXPECT_EQ(readSettingsFile(path), SettingsRead(settingsOf({}, {}, onLine("/bin", 1))));
+  EXPECT_EQ(said(readSettingsFile(path)), Said(settingsOf({}, {}, onLine("/bin", 1, path))));
 
   const std::string directory = (temp / "conf.d").string();
   ::mkdir(directory.c_str(), 0755);
-  EXPECT_EQ(readSettingsFile(directory), SettingsRead(SettingsFault{"svmenu: " + directory + ": not a regular file"}));
+  EXPECT_EQ(said(readSettingsFile(directory)), Said("svmenu: " + directory + ": not a regular file"));
   testing::writeFile(temp / "bad.conf", "PATH=/bin\nX=1\n", 0644);
-  EXPECT_EQ(readSettingsFile((temp / "bad.conf").string()),
-            SettingsRead(SettingsFault{"svmenu: " + (temp / "bad.conf").string() + ": line 2: unknown name 'X'"}));
+  EXPECT_EQ(said(readSettingsFile((temp / "bad.conf").string())),
+            Said("svmenu: " + (temp / "bad.conf").string() + ": line 2: unknown name 'X'"));
   // A value that cannot work stops the reading as a malformed line does.
   testing::writeFile(temp / "relative.conf", "# drive C\nSVMENU_DRIVE_C=srv/dos/c\n", 0644);
-  EXPECT_EQ(readSettingsFile((temp / "relative.conf").string()),
-            SettingsRead(SettingsFault{"svmenu: " + (temp / "relative.conf").string() +
-                                       ": line 2: SVMENU_DRIVE_C=srv/dos/c: a relative path"}));
+  EXPECT_EQ(said(readSettingsFile((temp / "relative.conf").string())),
+            Said("svmenu: " + (temp / "relative.conf").string() + ": line 2: SVMENU_DRIVE_C=srv/dos/c: a relative path"));
 }
 
 // Where each setting comes from: at a login the file, then the defaults, the

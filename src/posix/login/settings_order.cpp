@@ -36,9 +36,9 @@ std::optional<Setting> firstOf(std::initializer_list<std::optional<Setting>> sou
 
 // The bundled interpreter's path for COMSPEC; where the running program
 // cannot be found, none, and starting the interpreter reports it later.
-std::string bundledPath() {
+std::string bundledPath(const std::string& ownPath) {
   try {
-    return bundledInterpreter();
+    return bundledInterpreter(ownPath);
   } catch (const FatalError&) {
     return {};
   }
@@ -64,10 +64,11 @@ MenuSettings anchoredSettings(bool login, const FileSettings& file, const std::v
   return settings;
 }
 
-SettledSettings settleSettings(bool login, const FileSettings& file, const std::vector<std::string>& environment) {
+SettledSettings settleSettings(bool login, const FileSettings& file, const std::vector<std::string>& environment,
+                               const std::string& ownPath) {
   MenuSettings settings = anchoredSettings(login, file, environment);
-  std::vector<std::string> jobs = login
-                                      ? jobEnvironment(settings, accountEntry(::getuid()), bundledPath(), environment)
+  std::vector<std::string> jobs = login ? jobEnvironment(settings, accountEntry(::getuid()), bundledPath(ownPath),
+                                                         environment)
                                       : inheritedJobEnvironment(settings, environment);
   return {std::move(settings), std::move(jobs)};
 }

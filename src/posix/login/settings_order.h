@@ -17,6 +17,7 @@
 
 #include "posix/login/settings_file.h"
 #include "posix/menu_settings.h"
+#include "posix/own_executable_path.h"
 
 namespace svmenu {
 
@@ -40,8 +41,11 @@ struct SettledSettings {
 };
 
 // The anchored settings, and the jobs' environment: at a login built afresh
-// (jobEnvironment), elsewhere `environment` with the settled values filled
-// in (inheritedJobEnvironment).
-SettledSettings settleSettings(bool login, const FileSettings& file, const std::vector<std::string>& environment);
+// (jobEnvironment, its COMSPEC the svcmd beside `ownPath` where the settings
+// name none), elsewhere `environment` with the settled values filled in
+// (inheritedJobEnvironment). The program passes its own path, read once;
+// a caller that has not read it (the benchmark's variant) has it read here.
+SettledSettings settleSettings(bool login, const FileSettings& file, const std::vector<std::string>& environment,
+                               const std::string& ownPath = ownExecutablePath());
 
 }  // namespace svmenu

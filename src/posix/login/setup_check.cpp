@@ -13,6 +13,7 @@
 
 #include "base/fatal_error.h"
 #include "posix/command_interpreter.h"
+#include "posix/directory_lock.h"
 #include "posix/directory_lookup.h"
 #include "posix/drive_mapping.h"
 #include "posix/file_descriptor.h"
@@ -20,6 +21,8 @@
 #include "posix/login/settings_file.h"
 #include "posix/login/settings_order.h"
 #include "posix/login/tool_file_check.h"
+#include "posix/own_executable_path.h"
+#include "posix/path_faults.h"
 #include "posix/program_lookup.h"
 #include "posix/syslog_system_log.h"
 
@@ -53,12 +56,12 @@ private:
   bool settingsFile(const std::string& path);
   void settingValues();
   bool driveC();
-  std::optional<std::string> toolDirectory();
+  std::optional<std::string> toolDirectoryHost();
   void setupFiles(const std::string& tools);
   void setupTarget(const std::string& tools);
   void toolCommands(const std::string& tools);
   std::optional<std::string> interpreter();
-  void changeableFiles(const std::string& tools, const std::string& interpreter);
+  void unsafeFiles(const ToolFilePolicy& policy, const std::string& tools, const std::string& interpreter);
   void loginFiles();
   void loginShell();
   void systemLogger();
@@ -69,6 +72,7 @@ private:
   const CheckedStart& start_;
   const std::string& ownPath_;
   const std::string who_;
+  std::string settingsPath_;
   SettingsInspection file_;
   MenuSettings settings_;
   bool driveUsable_ = true;
@@ -77,6 +81,7 @@ private:
 };
 
 std::vector<CheckLine> Check::run(const std::vector<std::string>& environment, const std::string& settingsPath) {
+  settingsPath_ = settingsPath;
   if (settingsFile(settingsPath)) {
     // As a start would settle them: a relative drive C from the environment
     // is taken from the directory the check runs in, as the menu's would be
@@ -84,15 +89,16 @@ std::vector<CheckLine> Check::run(const std::vector<std::string>& environment, c
     settings_ = anchoredSettings(start_.login, file_.settings, environment);
     settingValues();
     std::optional<std::string> tools;
-    if (driveUsable_ && driveC()) tools = toolDirectory();
+    if (driveUsable_ && driveC()) tools = toolDirectoryHost();
     if (tools) {
       setupFiles(*tools);
       setupTarget(*tools);
       toolCommands(*tools);
     }
     const std::optional<std::string> program = comspecUsable_ ? interpreter() : std::nullopt;
-    // Root's jobs are checked in every start, another account's at a login.
-    if ((start_.login || ::geteuid() == 0) && tools && program) changeableFiles(*tools, *program);
+    // As the jobs of the start are checked (tool_file_check.h).
+    const ToolFilePolicy policy = toolFilePolicyFor(start_.login, ::geteuid());
+    if (policy.rule != ToolFilePolicy::Rule::none && tools && program) unsafeFiles(policy, *tools, *program);
   }
   if (start_.login) loginFiles();
   loginShell();
@@ -107,105 +113,70 @@ bool Check::settingsFile(const std::string& path) {
     return true;
   }
   bool unread = false;
-  for (const std::string& what : file_.fileFaults) {
-    if (what.starts_with("cannot be read")) {
-      unread = true;
-      add(fault(path + " " + what + ", so the menu does not start: make it readable (chmod 0644 " + path + ")"));
-      continue;
-    }
-    std::string change = "make it a regular file of NAME=value lines, root's and 0644";
-    if (what == "not a regular file") unread = true;
-    if (what == "not owned by root") change = "chown root:root " + path;
-    if (what == "writable by group or others") change = "chmod 0644 " + path;
-    add(fault(path + " is " + what + " (owner uid " + std::to_string(file_.owner) + ", mode " + octal(file_.mode) +
-              "), so the menu does not start: " + change));
-  }
-  if (file_.lineFault) {
-    add(fault(path + " " + *file_.lineFault +
-              ", so the menu does not start: give SVMENU_DRIVE_C, COMSPEC or PATH as NAME=value, with remarks on "
-              "comment lines of their own"));
-  }
-  for (const UnusableValue& unusable : file_.unusable) {
-    const bool drive = unusable.name == driveCName;
-    (drive ? driveUsable_ : comspecUsable_) = false;
-    const bool relative = unusable.why == "a relative path";
-    std::string change;
-    if (drive)
-      change = relative ? "give drive C's directory as an absolute path" : "name a directory that exists";
-    else
-      change = std::string(relative ? "give the absolute path of an executable file" : "name an executable file") +
-               ", or leave COMSPEC out for the svcmd beside svmenu";
-    add(fault(path + " " + unusableValueText(unusable) + ", so the menu does not start: " + change));
+  for (const SettingsFault& fault : file_.faults) {
+    add(CheckLine{Verdict::fault, settingsFaultCheckText(fault)});
+    if (leavesNoSettings(fault)) unread = true;
+    if (fault.name == driveCName && !fault.value.empty()) driveUsable_ = false;
+    if (fault.name == comspecName && !fault.value.empty()) comspecUsable_ = false;
   }
   // A file whose settings cannot be read leaves nothing more to know.
-  if (unread || file_.lineFault) return false;
-  if (file_.fileFaults.empty() && file_.unusable.empty())
-    add(ok(path + " is root's, " + octal(file_.mode) + ", and its settings can be used"));
+  if (unread) return false;
+  if (file_.faults.empty()) add(ok(path + " is root's, " + octal(file_.mode) + ", and its settings can be used"));
   return true;
 }
 
 void Check::settingValues() {
-  const auto source = [](const Setting& setting) -> std::string {
-    switch (setting.origin) {
-      case SettingOrigin::environment: return ", from the environment";
-      case SettingOrigin::file:
-        return ", from " + std::string(settingsFilePath) + " line " + std::to_string(setting.line);
-      case SettingOrigin::byDefault: break;
-    }
-    return ", by default";
-  };
   if (driveUsable_)
-    add(ok(std::string(driveCName) + " is " + settings_.driveC.value + source(settings_.driveC)));
+    add(ok(std::string(driveCName) + " is " + settings_.driveC.value + settingOriginText(settings_.driveC)));
   if (comspecUsable_) {
     if (settings_.comspec)
-      add(ok(std::string(comspecName) + " is " + settings_.comspec->value + source(*settings_.comspec)));
+      add(ok(std::string(comspecName) + " is " + settings_.comspec->value + settingOriginText(*settings_.comspec)));
     else
       add(ok(std::string(comspecName) + " is not set: the interpreter is the svcmd beside svmenu"));
   }
   if (settings_.path)
-    add(ok(std::string(pathName) + " is " + settings_.path->value + source(*settings_.path)));
+    add(ok(std::string(pathName) + " is " + settings_.path->value + settingOriginText(*settings_.path)));
   else
     add(ok(std::string(pathName) + " is not set: svcmd looks for the tool's commands in the tool directory only"));
 }
 
 bool Check::driveC() {
   const std::string& drive = settings_.driveC.value;
-  struct stat info {};
-  std::string why;
-  if (::stat(drive.c_str(), &info) != 0)
-    why = std::strerror(errno);
-  else if (!S_ISDIR(info.st_mode))
-    why = std::strerror(ENOTDIR);
-  else if (::faccessat(AT_FDCWD, drive.c_str(), X_OK, AT_EACCESS) != 0)
-    why = std::strerror(errno);
-  if (why.empty()) {
+  const std::optional<PathFault> why = directoryFault(drive);
+  if (!why) {
     add(ok("drive C: is " + drive));
     return true;
   }
-  add(fault("drive C: is " + drive + " (" + driveCSource(settings_.driveC) + "): " + why + ": set " +
-            std::string(driveCName) + " in " + std::string(settingsFilePath) + " to a directory that " + who_ +
+  add(fault("drive C: is " + drive + " (" + driveCSource(settings_.driveC) + "): " + hostWords(*why) + ": set " +
+            std::string(driveCName) + " in " + settingsPath_ + " to a directory that " + who_ +
             " may enter"));
   return false;
 }
 
-std::optional<std::string> Check::toolDirectory() {
+std::optional<std::string> Check::toolDirectoryHost() {
   const std::string& dos = layout_.toolDirectory;
-  const MappedPath mapped = mapDosPath(settings_.driveC.value, dos);
+  const MappedPath mapped = mapDosPath(settings_.driveC.value, dos, PathEnd::directory);
+  if (!mapped.sameNames.empty()) {
+    std::string names;
+    for (const std::string& name : mapped.sameNames) names += (names.empty() ? "" : ", ") + name;
+    add(fault(dos + " is " + mapped.host + ": " + mapped.reason + " (" + names +
+              "): rename all but one of them, so that the name says which is the tool's directory"));
+    return std::nullopt;
+  }
   if (mapped.status != MapStatus::found) {
-    const HostPathFault why = hostPathFault(settings_.driveC.value, dos);
-    add(fault(dos + " is " + why.host + ": " + (why.reason.empty() ? std::strerror(ENOENT) : why.reason) +
-              ": make the tool's directory there, one that " + who_ + " may enter"));
+    add(fault(dos + " is " + mapped.host + ": " + mapped.reason + ": make the tool's directory there, one that " +
+              who_ + " may enter"));
     return std::nullopt;
   }
   const std::string& tools = mapped.host;
-  if (::faccessat(AT_FDCWD, tools.c_str(), X_OK, AT_EACCESS) != 0) {
-    add(fault(dos + " is " + tools + ", which " + who_ + " may not enter: " + std::strerror(errno) +
+  if (const std::optional<PathFault> why = directoryFault(tools)) {
+    add(fault(dos + " is " + tools + ", which " + who_ + " may not enter: " + hostWords(*why) +
               ": give the operators' group search permission (root:operators 0750)"));
     return std::nullopt;
   }
   add(ok(dos + " is " + tools));
   // The jobs' lock is flock(2) on the directory, which needs it open.
-  const FileDescriptor directory(::open(tools.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const FileDescriptor directory = openForLock(tools);
   if (!directory) {
     add(warning(tools + " cannot be opened by " + who_ + " (" + std::strerror(errno) +
                 "), so its jobs run without the lock that keeps two jobs apart: give the operators' group read "
@@ -264,8 +235,7 @@ void Check::setupTarget(const std::string& tools) {
 }
 
 void Check::toolCommands(const std::string& tools) {
-  std::optional<std::string> searchPath;
-  if (settings_.path) searchPath = settings_.path->value;
+  const std::optional<std::string> searchPath = searchPathOf(settings_);
   for (const std::string& word : layout_.toolCommands) {
     const ProgramLookup found = lookUpProgram(word, searchPath, tools);
     if (found.result == ProgramLookup::Result::found) {
@@ -291,49 +261,32 @@ std::optional<std::string> Check::interpreter() {
                                                : "install svcmd beside svmenu";
   std::string program;
   try {
-    program = commandInterpreter(settings_);
+    program = commandInterpreter(settings_, ownPath_);
   } catch (const FatalError& error) {
     add(fault(error.hostDetail() + ": " + change));
     return std::nullopt;
   }
-  struct stat info {};
-  std::string why;
-  if (::stat(program.c_str(), &info) != 0)
-    why = std::strerror(errno);
-  else if (!S_ISREG(info.st_mode))
-    why = "not a file";
-  else if (::faccessat(AT_FDCWD, program.c_str(), X_OK, AT_EACCESS) != 0)
-    why = std::strerror(errno);
-  if (!why.empty()) {
-    add(fault("the interpreter " + program + " (" + source + "): " + why + ": " + change));
+  if (const std::optional<PathFault> why = programFault(program)) {
+    add(fault("the interpreter " + program + " (" + source + "): " + hostWords(*why) + ": " + change));
     return std::nullopt;
   }
   add(ok("the interpreter is " + program + " (" + source + "), runnable by " + who_));
   return program;
 }
 
-void Check::changeableFiles(const std::string& tools, const std::string& interpreter) {
-  const uid_t uid = ::geteuid();
-  if (uid == 0) {
-    // For root the other way round: what another account could change.
-    bool open = false;
-    for (const std::string& path : toolFilePaths(settings_.driveC.value, tools, interpreter, layout_.setupTarget)) {
-      if (const auto why = openToOtherAccounts(path)) {
-        open = true;
-        add(fault(path + " is " + *why + ", so every job of root's is refused: make it root's and not writable by " +
-                  "group or others"));
-      }
-    }
-    if (!open) add(ok("no other account can change the files that root's jobs run"));
-    return;
-  }
-  const std::vector<std::string> changeable =
-      changeableToolFiles(settings_.driveC.value, tools, interpreter, uid, layout_.setupTarget);
-  for (const std::string& path : changeable) {
-    add(fault(who_ + " can change " + path + ", so every job is refused: make it root's and not writable by group " +
-              "or others"));
-  }
-  if (changeable.empty()) add(ok(who_ + " can change none of the files that the jobs run"));
+void Check::unsafeFiles(const ToolFilePolicy& policy, const std::string& tools, const std::string& interpreter) {
+  std::vector<std::string_view> commands(layout_.toolCommands.begin(), layout_.toolCommands.end());
+  const std::vector<UnsafeToolFile> unsafe = unsafeToolFiles(
+      policy, toolFilePaths(policy, tools, interpreter, layout_.setupTarget,
+                            lookedUpPaths(commands, searchPathOf(settings_), tools)));
+  const EntryLookup setup = lookUpEntry(tools, layout_.setupTarget);
+  const std::string setupPath = setup.status == LookupStatus::found ? entryPath(tools, setup.name) : std::string();
+  for (const UnsafeToolFile& file : unsafe) add(fault(unsafeToolFileCheckText(file, who_, file.path == setupPath)));
+  if (!unsafe.empty()) return;
+  if (policy.rule == ToolFilePolicy::Rule::roots)
+    add(ok("no other account can change the files that root's jobs run"));
+  else
+    add(ok(who_ + " can change none of the files that the jobs run"));
 }
 
 void Check::loginFiles() {
@@ -350,14 +303,14 @@ void Check::loginFiles() {
 
 void Check::loginShell() {
   const std::string& shell = start_.account.shell;
-  const bool isThisProgram = shellIsThisProgram(shell, ownPath_);
+  const bool isThisProgram = svmenu::isThisProgram(shell, ownPath_);
   if (!start_.named) {
     if (start_.login) {
       add(ok(who_ + "'s login shell is " + shell + ": this is the set-up that " + who_ + "'s logins meet"));
     } else {
       add(ok(who_ + "'s login shell is " + (shell.empty() ? std::string("not set") : shell) +
              ": this is the set-up of a start outside a login (the environment, then " +
-             std::string(settingsFilePath) + ")"));
+             settingsPath_ + ")"));
     }
     return;
   }
@@ -408,13 +361,6 @@ std::vector<CheckLine> checkSetup(const ToolLayout& layout, const CheckedStart& 
                                   const std::vector<std::string>& environment, const std::string& settingsPath,
                                   const std::string& ownPath) {
   return Check(layout, start, ownPath).run(environment, settingsPath);
-}
-
-bool shellIsThisProgram(const std::string& shell, const std::string& ownPath) {
-  struct stat own {};
-  struct stat named {};
-  return !shell.empty() && ::stat(ownPath.c_str(), &own) == 0 && ::stat(shell.c_str(), &named) == 0 &&
-         own.st_dev == named.st_dev && own.st_ino == named.st_ino;
 }
 
 int checkStatus(const std::vector<CheckLine>& lines) {

@@ -75,10 +75,6 @@ std::vector<CheckLine> checkSetup(const ToolLayout& layout, const CheckedStart& 
                                   const std::vector<std::string>& environment, const std::string& settingsPath,
                                   const std::string& ownPath);
 
-// Whether the login shell `shell` is the program at `ownPath` (the same
-// file, whatever path names it).
-bool shellIsThisProgram(const std::string& shell, const std::string& ownPath);
-
 // 1 when a line is a fault, else 0.
 int checkStatus(const std::vector<CheckLine>& lines);
 

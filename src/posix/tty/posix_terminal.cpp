@@ -14,6 +14,7 @@
 #include "ansi/glyphs.h"
 #include "ansi/key_decoder.h"
 #include "ansi/presenter.h"
+#include "base/escaped_text.h"
 #include "base/program_end.h"
 #include "console/bell_pacing.h"
 #include "console/enlarge_notice.h"
@@ -264,10 +265,8 @@ void PosixTerminal::State::dropInput() {
 
 bool refuseTerminalWithoutCursorMoves(const TerminalFeatures& features) {
   if (::isatty(STDOUT_FILENO) != 1 || features.addressesCursor) return false;
-  // The type's name as given, its odd bytes shown as '?'.
-  std::string name;
-  for (const char c : std::string_view(std::getenv("TERM") ? std::getenv("TERM") : ""))
-    name.push_back(c >= 0x20 && c < 0x7f ? c : '?');
+  // The type's name as given, its control characters escaped.
+  const std::string name = escapeControls(std::getenv("TERM") ? std::getenv("TERM") : "");
   const std::string message = "svmenu: this terminal (TERM=" + name +
                               ") cannot move the cursor, so the menu cannot be shown; run svmenu in a terminal "
                               "that can\n";

@@ -23,6 +23,7 @@
 
 #include "support/check_layout.h"
 #include "support/dev_log_socket.h"
+#include "support/directory_opens.h"
 #include "support/host_fixture.h"
 #include "support/private_dev.h"
 #include "support/private_etc.h"
@@ -100,6 +101,12 @@ TEST(CheckCommand, EachBrokenSetUpGivesOneFaultThatNamesIt) {
       {"a relative drive",
        [](Layout&, PrivateEtc& e) { e.write("svmenu.conf", "\n\nSVMENU_DRIVE_C=srv/dos/c\n"); },
        [](const Layout&) { return std::string("/etc/svmenu.conf line 3: SVMENU_DRIVE_C=srv/dos/c: a relative path"); }},
+      {"a remark after the drive",
+       [](Layout& l, PrivateEtc& e) { e.write("svmenu.conf", "\n\nSVMENU_DRIVE_C=" + l.drive.string() + " # C:\n"); },
+       [](const Layout&) {
+         return std::string("/etc/svmenu.conf line 3: a remark after the value, so the menu does not start: put "
+                            "remarks on lines of their own");
+       }},
       {"no SAVANTOR", [](Layout& l, PrivateEtc&) { fs::rename(l.tools, l.drive / "OTHER"); },
        [](const Layout& l) { return "C:\\SAVANTOR is " + l.tools.string() + ": No such file or directory"; }},
       {"no BACKUP", [](Layout& l, PrivateEtc&) { fs::remove(l.tools / "BACKUP"); },
@@ -131,6 +138,35 @@ TEST(CheckCommand, EachBrokenSetUpGivesOneFaultThatNamesIt) {
       EXPECT_NE(faults.front().find(c.named(layout)), std::string::npos) << faults.front();
     }
     ::chmod("/etc/svmenu.conf", 0644);
+  }
+}
+
+// Two entries that C:\SAVANTOR matches ignoring case, and none that matches
+// it exactly: the fault names both and says to rename all but one, and the
+// check has read drive C's directory once to find it out.
+TEST(CheckCommand, AnAmbiguousToolDirectoryNamesItsEntries) {
+  NEED_PRIVATE_ETC(etc);
+  const Programs programs;
+  Layout layout(programs);
+  fs::rename(layout.tools, layout.drive / "Savantor");
+  fs::create_directory(layout.drive / "savantor");
+  etc.addAccount(accountName, account, account, "/", layout.svmenu.string());
+  etc.write("svmenu.conf", layout.settings());
+  const std::string drive = layout.drive.string();
+  for (const bool named : {true, false}) {
+    SCOPED_TRACE(named ? "root for the account" : "the account itself");
+    const testing::DirectoryOpens opens(layout.drive);
+    const CheckRun run = named ? runProgram({layout.svmenu.string(), "--check", accountName}, false)
+                               : runProgram({layout.svmenu.string(), "--check"}, true);
+    EXPECT_EQ(opens.count(), 1);
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_EQ(run.lines("fault:"),
+              std::vector<std::string>{"fault: C:\\SAVANTOR is " + drive +
+                                       "/SAVANTOR: more than one entry is named so, ignoring case (" + drive +
+                                       "/Savantor, " + drive +
+                                       "/savantor): rename all but one of them, so that the name says which is the "
+                                       "tool's directory"})
+        << run.out;
   }
 }
 
@@ -286,7 +322,8 @@ TEST(CheckCommand, TheLoginsOwnFilesAreNotTheAccounts) {
 }
 
 // Root's own check looks the other way round, as root's jobs are checked:
-// every file of the jobs that another account could change is a fault.
+// every file of the jobs that another account could change is a fault,
+// STARTUP.SV among them.
 TEST(CheckCommand, RootsOwnCheckNamesWhatAnotherAccountCouldChange) {
   NEED_PRIVATE_ETC(etc);
   const Programs programs;
@@ -294,6 +331,21 @@ TEST(CheckCommand, RootsOwnCheckNamesWhatAnotherAccountCouldChange) {
   etc.write("svmenu.conf", layout.settings());
   const std::vector<std::string> check = {"/usr/bin/env", "-u", "SVMENU_DRIVE_C", "-u", "COMSPEC",
                                           layout.svmenu.string(), "--check"};
+  const std::string tools = layout.tools.string();
+  // The administrator's layout for the operators: STARTUP.SV, which the tool
+  // reads while it runs, is theirs to write, so root's jobs are refused, and
+  // the line says why and what to do instead.
+  const CheckRun operators = runProgram(check, false);
+  EXPECT_EQ(operators.status, 1) << operators.out;
+  EXPECT_EQ(operators.lines("fault:"),
+            std::vector<std::string>{
+                "fault: " + tools + "/STARTUP.SV is writable by group, so every job of root's is refused: the tool "
+                                    "reads its setup file while it runs, and the operators' setup copies write it; "
+                                    "run the scheduled jobs as an operator's account (User= in the timer's service), "
+                                    "or give root's jobs a drive C that only root can change"})
+      << operators.out;
+  // A drive only root can change.
+  ::chmod((layout.tools / "STARTUP.SV").c_str(), 0644);
   const CheckRun passes = runProgram(check, false);
   EXPECT_EQ(passes.status, 0) << passes.out;
   EXPECT_NE(passes.out.find("ok: no other account can change the files that root's jobs run"), std::string::npos)
@@ -302,7 +354,6 @@ TEST(CheckCommand, RootsOwnCheckNamesWhatAnotherAccountCouldChange) {
   ::chown((layout.tools / "FULL.SV").c_str(), account, 0);
   const CheckRun fails = runProgram(check, false);
   EXPECT_EQ(fails.status, 1) << fails.out;
-  const std::string tools = layout.tools.string();
   EXPECT_EQ(fails.lines("fault:"),
             (std::vector<std::string>{
                 "fault: " + tools + "/BACKUP is writable by group, so every job of root's is refused: make it root's "

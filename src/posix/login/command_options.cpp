@@ -1,4 +1,4 @@
-#include "posix/command_options.h"
+#include "posix/login/command_options.h"
 
 #include <getopt.h>
 
@@ -26,8 +26,9 @@ constexpr HelpWords helpWords{
     "  PATH            where svcmd looks for the tool's programs after the\n"
     "                  current directory\n"
     "Where the environment names none, SVMENU_DRIVE_C, COMSPEC and PATH come\n"
-    "from /etc/svmenu.conf. As an account's login shell (svmenu -c svmenu), only\n"
-    "from there, and a job runs only files the account cannot change.\n",
+    "from /etc/svmenu.conf. For an account whose login shell is svmenu, however\n"
+    "it is started (su, runuser, ssh), only from there, and a job runs only\n"
+    "files the account cannot change.\n",
     "The manual: man svmenu (and man svcmd for the interpreter).\n",
 };
 
@@ -62,6 +63,7 @@ Options readOptions(int argc, char* const argv[]) {
   optind = 0;
   opterr = 0;
   Options options;
+  JobOptionReader job;
   std::optional<OptionsAnswer> first;
   for (;;) {
     // The word getopt is about to read, to name a long option it refuses
@@ -75,15 +77,15 @@ Options readOptions(int argc, char* const argv[]) {
       continue;
     }
     if (got == jobOption) {
-      options.jobWords.push_back("--job=" + std::string(optarg));
+      job.job(std::string_view(optarg));
       continue;
     }
     if (got == waitOption) {
-      options.jobWords.push_back(optarg != nullptr ? "--wait=" + std::string(optarg) : std::string("--wait"));
+      job.wait(optarg != nullptr ? std::optional<std::string_view>(optarg) : std::nullopt);
       continue;
     }
     if (got == ':' && optopt == jobOption) {
-      options.jobWords.emplace_back("--job");  // the job is missing
+      job.job(std::nullopt);  // the job is missing
       continue;
     }
     if (word.starts_with("--") || optopt == 0) return {unknown(word), {}};
@@ -92,7 +94,7 @@ Options readOptions(int argc, char* const argv[]) {
   }
   if (optind < argc) return {unknown(argv[optind]), {}};
   options.answer = first;
-  if (first) options.jobWords.clear();
+  if (!first) options.job = job.words();
   return options;
 }
 

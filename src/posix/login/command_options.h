@@ -2,7 +2,8 @@
 // The options of svmenu: -h/--help and -V/--version, answered before the
 // terminal is touched, and --job JOB [--wait[=SECONDS]], which runs one job
 // without the menu. The menu itself takes no arguments. (The check of a
-// set-up, --check, is read with the login's rules: posix/login/start_kind.h.)
+// set-up, --check, and the -c of a login shell are read first, with the
+// login's rules: start_plan.h.)
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,8 +11,11 @@
 
 #include "menu/program_help.h"
 #include "menu/program_options.h"
+#include "menu/job_request.h"
 
 namespace svmenu {
+
+// (The exit status of a usage error, usageStatus, is menu/job_request.h's.)
 
 inline constexpr std::string_view usageLine =
     "usage: svmenu [-h | --help] [-V | --version] | svmenu --check [ACCOUNT]\n"
@@ -29,24 +33,22 @@ using OptionsAnswer = ProgramAnswer;
 struct Options {
   // Instead of anything else: the help, the version or a usage error.
   std::optional<OptionsAnswer> answer;
-  // --job and --wait as they were given, each written as one word
-  // ("--job=JOB", "--wait", "--wait=SECONDS"; a --job with nothing after it
-  // as "--job"), in their order. What they name is read by the program's
-  // entry (menu/job_request.h: readJobWords), the same on every platform.
-  std::vector<std::string> jobWords;
+  // What --job and --wait asked for, read once as getopt gives their values
+  // (menu/job_request.h: JobOptionReader, the same on every platform).
+  JobWords job;
 };
 
 // Reads the arguments with getopt_long. No arguments (or only "--"):
 // nothing, the menu runs. -h/--help: the help, status 0; -V/--version:
 // "svmenu VERSION", status 0 (the first of them counts, and either one wins
-// over --job). --job JOB (or --job=JOB) and --wait[=SECONDS]: their words.
+// over --job). --job JOB (or --job=JOB) and --wait[=SECONDS]: their job.
 // Anything else, a word that is not an option too: "svmenu: unknown option
 // 'X'" and the usage line on standard error, status 2. Reads argv without
 // reordering it.
 Options readOptions(int argc, char* const argv[]);
 
 // A usage error of words that getopt took but that ask for nothing: the
-// message and the usage lines on standard error, status 2.
+// message and the usage lines on standard error, usageStatus.
 OptionsAnswer usageError(std::string_view message);
 
 // Writes the answer to standard output and error; returns its status, or 1
