@@ -45,10 +45,9 @@ struct JobWords {
 };
 
 // Reads the values of --job and --wait once, in the order the command line
-// gives them, however its words were taken apart (getopt on POSIX,
-// readProgramOptions on Windows): --job once, with a job; --wait at most once,
-// with or without SECONDS, and only with --job. The first value that asks
-// for nothing is the usage error.
+// gives them, as readProgramOptions takes the words apart: --job once,
+// with a job; --wait at most once, with or without SECONDS, and only with
+// --job. The first value that asks for nothing is the usage error.
 class JobOptionReader {
 public:
   // --job JOB; none: --job with nothing after it.

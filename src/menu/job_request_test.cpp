@@ -10,8 +10,8 @@
 namespace svmenu {
 namespace {
 
-// What the words ask for as svmenu.exe reads them (program_options.h): the
-// job, or the first line of the usage error (svmenu's getopt gives the same
+// What the words ask for as svmenu reads them (program_options.h): the
+// job, or the first line of the usage error (getopt_long gives the same
 // answers: tests/menu/options_agree_test.cpp).
 JobWords jobWordsOf(const std::vector<std::string_view>& words) {
   static constexpr HelpWords help{"usage: svmenu\n", "", "", "", "", "", ""};
@@ -21,8 +21,8 @@ JobWords jobWordsOf(const std::vector<std::string_view>& words) {
   return {std::nullopt, error.substr(0, error.find('\n'))};
 }
 
-// The words of --job and --wait as svmenu.exe reads them, and as svmenu does
-// once getopt has made each option one word.
+// The words of --job and --wait as svmenu reads them, each option made one
+// word (--job JOB, --job=JOB: the same).
 TEST(JobRequest, TheWordsNameOneJobAndHowLongToWait) {
   using std::chrono::seconds;
   const std::string names = "(1 to 4, full, daily, incremental or restore)";

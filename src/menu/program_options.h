@@ -2,9 +2,11 @@
 // The options of svmenu, read from the words after the program's name
 // without the host's getopt: -h/--help and -V/--version, answered at once,
 // and --job JOB [--wait[=SECONDS]], whose values job_request.h's
-// JobOptionReader reads as they come. svmenu.exe reads its words here; the POSIX svmenu reads
-// the same options with getopt_long (posix/command_options.h), and a test
-// holds the two to the same answers.
+// JobOptionReader reads as they come. Every svmenu reads its options here,
+// each platform with its own help's words (svmenu.exe's in
+// main/svmenu_windows.cpp, the POSIX svmenu's in
+// posix/login/command_options.h), and a test holds this reader to the
+// answers of the host's getopt_long.
 #include <optional>
 #include <string>
 #include <string_view>

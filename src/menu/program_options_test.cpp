@@ -1,6 +1,6 @@
-// svmenu's options read from its words without getopt, as svmenu.exe reads
-// them: what each list of words asks for. (The POSIX svmenu's getopt gives
-// the same answers: tests/menu/options_agree_test.cpp.)
+// svmenu's options read from its words without getopt, as every svmenu
+// reads them: what each list of words asks for. (getopt_long gives the same
+// answers: tests/menu/options_agree_test.cpp.)
 #include "menu/program_options.h"
 
 #include <gtest/gtest.h>

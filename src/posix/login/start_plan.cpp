@@ -49,7 +49,7 @@ StartPlan planStart(int argc, char* const argv[], const StartFacts& facts) {
     return AnswerStart{
         OptionsAnswer{usageStatus, {}, "svmenu: --check takes one account at most\n" + std::string(usageLine)}};
   } else {
-    Options options = readOptions(argc, argv);
+    ProgramOptions options = readOptions(argc, argv);
     if (options.answer) return AnswerStart{std::move(*options.answer)};
     if (!options.job.error.empty()) return AnswerStart{usageError(options.job.error)};
     job = options.job.job;

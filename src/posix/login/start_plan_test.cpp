@@ -102,9 +102,9 @@ TEST(Login, ArgvDecidesALoginAndWhatItRefuses) {
   }
 }
 
-// Outside a login, --job and --wait name the job, read once from getopt's
-// values; -h and -V answer instead, and words that ask for nothing are a
-// usage error.
+// Outside a login, --job and --wait name the job, their values read once;
+// -h and -V answer instead, and words that ask for nothing are a usage
+// error.
 TEST(Login, OutsideALoginTheJobsWordsNameTheJob) {
   using std::chrono::seconds;
   const struct {
@@ -118,7 +118,7 @@ TEST(Login, OutsideALoginTheJobsWordsNameTheJob) {
       {{"svmenu", "--job=Daily"}, 2, std::nullopt, -1, ""},
       {{"svmenu", "--wait", "--job", "restore"}, 4, std::optional<seconds>{}, -1, ""},
       {{"svmenu", "--job", "full", "--wait=30"}, 1, seconds(30), -1, ""},
-      {{"svmenu", "--jo", "incremental"}, 3, std::nullopt, -1, ""},  // getopt's abbreviation
+      {{"svmenu", "--jo", "incremental"}, 3, std::nullopt, -1, ""},  // a long option cut short, as getopt reads it
       {{"svmenu", "--job"}, 0, std::nullopt, 2,
        "svmenu: --job needs a job (1 to 4, full, daily, incremental or restore)"},
       {{"svmenu", "--wait"}, 0, std::nullopt, 2, "svmenu: --wait goes with --job"},
