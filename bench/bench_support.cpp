@@ -19,6 +19,12 @@ std::optional<double> median(std::vector<double> values) {
   return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
 }
 
+testing::PtySession::Condition menuDrawnAfterJob(int bellsBefore) {
+  return [bellsBefore](const testing::EmulatedTerminal& terminal) {
+    return terminal.bells() >= bellsBefore + 1 && testing::rowShows(promptRow, prompt)(terminal);
+  };
+}
+
 testing::PtySession::Condition menuBackAfterJob(int bellsBefore) {
   return [bellsBefore](const testing::EmulatedTerminal& terminal) {
     return terminal.bells() >= bellsBefore + 2 && testing::rowShows(promptRow, prompt)(terminal);

@@ -21,8 +21,12 @@ double milliseconds(Clock::duration duration);
 // The middle value, or the mean of the two middle ones; nullopt for none.
 std::optional<double> median(std::vector<double> values);
 
-// The menu drawn again after a job: two bells since `bellsBefore` (the
-// job's end), then the prompt.
+// The menu drawn again after a job: the first bell since `bellsBefore` (the
+// job's end), then the prompt. The second bell comes a quarter of a second
+// after the first, while the menu already waits for a key.
+testing::PtySession::Condition menuDrawnAfterJob(int bellsBefore);
+// The menu at rest after a job: both bells since `bellsBefore`, and the
+// prompt.
 testing::PtySession::Condition menuBackAfterJob(int bellsBefore);
 
 // Where scratch files go: $TMPDIR, or /tmp.

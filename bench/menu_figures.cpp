@@ -303,8 +303,9 @@ bool appears(const std::filesystem::path& path, std::chrono::milliseconds timeou
 }
 
 // Choice 1 on a terminal that never answers a query: from the moment the
-// job's tool is let go to the last read of the menu drawn again (the two
-// bells, then the prompt).
+// job's tool is let go to the last read of the menu drawn again (the first
+// bell, then the prompt). The second bell, a quarter of a second after the
+// first, is no part of the figure; it must still come.
 void jobRun(const std::string& program, const Settings& settings, Figures& figures) {
   const JobDrive job;
   testing::PtyOptions options;
@@ -325,10 +326,11 @@ void jobRun(const std::string& program, const Settings& settings, Figures& figur
   const ssize_t written = ::write(fifo, "\n", 1);
   ::close(fifo);
   if (written != 1) throw std::runtime_error("cannot release the job");
-  const bool back = session->waitUntil(menuBackAfterJob(bells), 5s);
-  if (back && session->waitUntilQuiet(settings.quiet, quietTimeout)) {
+  const bool drawn = session->waitUntil(menuDrawnAfterJob(bells), 5s);
+  if (drawn && session->waitUntilQuiet(settings.quiet, quietTimeout)) {
     const auto chunks = session->chunksSince(mark);
     if (!chunks.empty()) figures[Figure::jobReturn] = milliseconds(chunks.back().at - released);
+    if (!session->waitUntil(menuBackAfterJob(bells), 2s)) figures.note("the second bell after the job never came");
   } else {
     figures.note("the menu did not come back after the job");
   }

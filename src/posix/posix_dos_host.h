@@ -18,7 +18,6 @@
 #include "posix/command_interpreter.h"
 #include "posix/file_identity.h"
 #include "posix/menu_settings.h"
-#include "posix/own_executable_path.h"
 #include "posix/process_signals.h"
 
 namespace svmenu {
@@ -51,9 +50,9 @@ public:
   // host, with `jobEnvironment` as the environment every command gets.
   // Without a guard every job's files are run as they are. `ownPath` is the
   // running program's path (the bundled interpreter is beside it), which the
-  // program reads once; a caller that has not read it has it read here.
+  // program reads once, at its start (posix/own_executable_path.h).
   PosixDosHost(ProcessSignals& signals, MenuSettings settings, std::vector<std::string> jobEnvironment,
-               ToolFileGuard guard = {}, std::string ownPath = ownExecutablePath())
+               ToolFileGuard guard, std::string ownPath)
       : signals_(signals),
         settings_(std::move(settings)),
         jobEnvironment_(std::move(jobEnvironment)),

@@ -17,7 +17,6 @@
 
 #include "posix/login/settings_file.h"
 #include "posix/menu_settings.h"
-#include "posix/own_executable_path.h"
 
 namespace svmenu {
 
@@ -43,9 +42,9 @@ struct SettledSettings {
 // The anchored settings, and the jobs' environment: at a login built afresh
 // (jobEnvironment, its COMSPEC the svcmd beside `ownPath` where the settings
 // name none), elsewhere `environment` with the settled values filled in
-// (inheritedJobEnvironment). The program passes its own path, read once;
-// a caller that has not read it (the benchmark's variant) has it read here.
+// (inheritedJobEnvironment). `ownPath` is the program's own path, read once
+// at its start (posix/own_executable_path.h).
 SettledSettings settleSettings(bool login, const FileSettings& file, const std::vector<std::string>& environment,
-                               const std::string& ownPath = ownExecutablePath());
+                               const std::string& ownPath);
 
 }  // namespace svmenu
