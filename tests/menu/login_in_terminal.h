@@ -46,11 +46,6 @@ inline constexpr std::string_view rootsRefusedLine =
     "The job was not started: another account can change files in C:\\SAVANTOR.";
 inline constexpr std::chrono::milliseconds patience{60'000};
 
-#define NEED_PRIVATE_ETC(etc)                                       \
-  auto made_##etc = PrivateEtc::make();                             \
-  if (auto* why = std::get_if<std::string>(&made_##etc)) GTEST_SKIP() << *why; \
-  PrivateEtc& etc = *std::get<std::unique_ptr<PrivateEtc>>(made_##etc)
-
 // The administrator's layout, in a scratch folder that any account can
 // search: the programs (copied out of the build tree) in bin/, drive C in
 // drive/ with the tool in SAVANTOR, all root's and 0755 (files 0644, the

@@ -62,3 +62,10 @@ inline constexpr const char* loginAccountName = "svmoperator";
 std::filesystem::path installProgramsFor(const std::filesystem::path& directory);
 
 }  // namespace svmenu::testing
+
+// In a test: `etc`, a PrivateEtc of the test's own, or the test skipped with
+// the reason there is none.
+#define NEED_PRIVATE_ETC(etc)                                                              \
+  auto made_##etc = ::svmenu::testing::PrivateEtc::make();                                 \
+  if (auto* why = std::get_if<std::string>(&made_##etc)) GTEST_SKIP() << *why;             \
+  ::svmenu::testing::PrivateEtc& etc = *std::get<std::unique_ptr<::svmenu::testing::PrivateEtc>>(made_##etc)

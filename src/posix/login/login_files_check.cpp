@@ -1,8 +1,12 @@
 #include "posix/login/login_files_check.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <filesystem>
+#include <optional>
+
+#include "posix/login/tool_file_check.h"
 
 namespace svmenu {
 
@@ -27,12 +31,18 @@ std::vector<LoginFileFinding> changeableLoginFiles(const std::string& home) {
     struct stat info {};
     // Not there, or not to be reached by the account: nothing it can change.
     if (::stat(path.c_str(), &info) != 0) continue;
-    const bool directory = S_ISDIR(info.st_mode);
-    if (info.st_uid == uid) {
-      found.push_back({path, LoginFileFinding::Kind::ownedByAccount, directory});
-    } else if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0) {
-      found.push_back({path, LoginFileFinding::Kind::writableByAccount, directory});
+    // The account's rule, of the path and, where the path is a link, of the
+    // file it points to, which sshd reads.
+    std::optional<AccountChange> change = accountChangeOf(path, uid);
+    if (!change) {
+      std::error_code error;
+      const std::filesystem::path target = std::filesystem::canonical(path, error);
+      if (!error && target != path) change = accountChangeOf(target.string(), uid);
     }
+    if (!change) continue;
+    const auto kind =
+        *change == AccountChange::owns ? LoginFileFinding::Kind::ownedByAccount : LoginFileFinding::Kind::writableByAccount;
+    found.push_back({path, kind, S_ISDIR(info.st_mode)});
   }
   return found;
 }

@@ -12,7 +12,9 @@
 //
 // This is asked with the process's own rights (its effective uid, and
 // faccessat with AT_EACCESS), as svmenu --check ACCOUNT runs its check in a
-// child with the account's; a symbolic link is judged by what it points to.
+// child with the account's, by the account's rule for the tool's files
+// (tool_file_check.h: accountChangeOf); a symbolic link is judged by itself
+// and by what it points to.
 #include <string>
 #include <vector>
 

@@ -60,17 +60,6 @@ std::optional<std::string> whyOpen(const struct stat& info) {
   return std::nullopt;
 }
 
-// Whether the account of effective uid `uid` can change the file at `path`.
-// `uid` is the process's own effective uid: faccessat asks with its rights.
-bool accountCanChange(const std::string& path, uid_t uid) {
-  struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0) return false;
-  // Its owner may point a link elsewhere, or give itself the write
-  // permission that the mode withholds now.
-  if (info.st_uid == uid) return true;
-  if (isRootsStickyDirectory(info)) return false;
-  return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
-}
 
 // What lets another account change the file at `path` that root would run.
 std::optional<std::string> openToOtherAccounts(const std::string& path) {
@@ -91,7 +80,7 @@ std::optional<UnsafeToolFile> unsafeToolFile(const ToolFilePolicy& policy, const
   switch (policy.rule) {
     case ToolFilePolicy::Rule::none: return std::nullopt;
     case ToolFilePolicy::Rule::accountsOwn:
-      if (accountCanChange(path, policy.uid)) return UnsafeToolFile{UnsafeToolFile::Changer::thisAccount, path};
+      if (accountChangeOf(path, policy.uid)) return UnsafeToolFile{UnsafeToolFile::Changer::thisAccount, path};
       return std::nullopt;
     case ToolFilePolicy::Rule::roots: break;
   }
@@ -100,6 +89,17 @@ std::optional<UnsafeToolFile> unsafeToolFile(const ToolFilePolicy& policy, const
 }
 
 }  // namespace
+
+std::optional<AccountChange> accountChangeOf(const std::string& path, uid_t uid) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return std::nullopt;
+  // Its owner may point a link elsewhere, or give itself the write
+  // permission that the mode withholds now.
+  if (info.st_uid == uid) return AccountChange::owns;
+  if (isRootsStickyDirectory(info)) return std::nullopt;
+  if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0) return AccountChange::mayWrite;
+  return std::nullopt;
+}
 
 std::vector<std::string> toolFilePaths(const ToolFilePolicy& policy, const std::string& toolHostPath,
                                        const std::string& interpreter, std::string_view setupFile,

@@ -74,6 +74,15 @@ std::vector<std::string> toolFilePaths(const ToolFilePolicy& policy, const std::
 std::vector<std::string> lookedUpPaths(const std::vector<std::string_view>& commands,
                                        const std::optional<std::string>& searchPath, const std::string& toolHostPath);
 
+// How the account of effective uid `uid` could change the file at `path`,
+// the account's rule for one path: it owns it (a symbolic link it may point
+// elsewhere, a mode it may change), or it may write it (faccessat with the
+// process's own rights, so `uid` must be its effective uid; through a link,
+// the file it points to). Nothing where it could not, for a sticky
+// directory of root's itself (/tmp), and for a path with no file.
+enum class AccountChange { owns, mayWrite };
+std::optional<AccountChange> accountChangeOf(const std::string& path, uid_t uid);
+
 // Root's rule for effective uid 0, at a login or not; the account's at any
 // other login; none otherwise.
 ToolFilePolicy toolFilePolicyFor(bool login, uid_t effectiveUid);

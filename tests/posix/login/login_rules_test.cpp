@@ -42,11 +42,6 @@ constexpr uid_t operatorId = testing::loginAccountId;
 const std::string operatorName = testing::loginAccountName;
 constexpr uid_t otherId = testing::loginAccountId + 1;
 
-#define NEED_PRIVATE_ETC(etc)                                                  \
-  auto made_##etc = PrivateEtc::make();                                        \
-  if (auto* why = std::get_if<std::string>(&made_##etc)) GTEST_SKIP() << *why; \
-  PrivateEtc& etc = *std::get<std::unique_ptr<PrivateEtc>>(made_##etc)
-
 // A drive of root's in a scratch folder any account may search: the
 // programs in bin/, drive C in dos/c with the tool in SAVANTOR (all root's,
 // 0755, files 0644, STARTUP.SV 0644), and a log folder anyone may write,
